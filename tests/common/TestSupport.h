@@ -1,0 +1,16 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+namespace testsupport {
+
+// Path of a file under tests/fixtures.
+QString FixturePath(const QString &name);
+
+// Bytes written as "01 00 FF" (blanks and commas ignored), for byte-exact expectations.
+QByteArray Hex(const char *spaced);
+
+// Readable hex dump ("01 00 FF") for failure messages.
+QString ToHex(const QByteArray &bytes);
+
+} // namespace testsupport
