@@ -9,7 +9,7 @@ fi
 
 packages=(
   # toolchain
-  g++ cmake ninja-build pkg-config clang libclang-rt-14-dev
+  g++ cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
   # Qt 6 and what its CMake packages pull in
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libqt6svg6
   libgl-dev libegl-dev libxkbcommon-dev
