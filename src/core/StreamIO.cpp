@@ -123,8 +123,9 @@ qint64 ReadBytes(QIODevice &stream, qint64 count, QByteArray &bytes)
     bytes.clear();
     if (count <= 0)
         return 0;
-    const qint64 left = BytesLeft(stream);
-    bytes = stream.read(stream.isSequential() ? count : qMin(count, left));
+    // QIODevice::read reserves the size asked for, so a damaged length must never
+    // reach it: sequential devices too are capped by what they hold.
+    bytes = stream.read(qMin(count, BytesLeft(stream)));
     return bytes.size();
 }
 

@@ -9,6 +9,7 @@
 
 class QIODevice;
 class QObject;
+class Registry;
 
 // Ordered, case-insensitive name → text list with an optional nested list per entry.
 // Settings, host properties, server records and request fields are all value lists.
@@ -65,6 +66,9 @@ public:
     void SetDefRegKey(const QString &key) { FDefRegKey = key; }
     bool LiveRegUpdate() const { return FLiveRegUpdate; }
     void SetLiveRegUpdate(bool on) { FLiveRegUpdate = on; }
+    // The store behind the registry form; null (the default) means Registry::Instance().
+    Registry *RegistryStore() const { return FRegistry; }
+    void SetRegistryStore(Registry *store) { FRegistry = store; }
 
 protected:
     // Called by Add before it changes anything; the base writes through to the
@@ -84,6 +88,10 @@ private:
 
     void AppendRaw(const QString &name, const QString &value);
     void RebuildHash() const;
+    void InvalidateHash() { FHashValid = false; }
+    TValueListString *Entry(const QString &name) const;
+    TValueListString &EnsureEntry(const QString &name);
+    Registry &Store() const;
 
     std::vector<std::unique_ptr<TValueListString>> FList;
     mutable QHash<QString, int> FHash; // upper-cased name → highest index
@@ -91,4 +99,5 @@ private:
     TNotifyEvent FOnChange;
     QString FDefRegKey;
     bool FLiveRegUpdate = false;
+    Registry *FRegistry = nullptr;
 };

@@ -1,14 +1,17 @@
 #pragma once
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QMap>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 
-// Stand-in for the current user's registry hive: hierarchical keys ("Software\Halvo\
-// korvane\config", backslash-separated, compared without regard to case) holding typed
-// values. Kept as one file under $XDG_CONFIG_HOME/Halvo/korvane/ (KORVANE_CONFIG_DIR
-// overrides the folder) and written whole, atomically, after each change.
+// Stand-in for the current user's registry hive: hierarchical keys
+// ("Software\Halvo\korvane\config": backslash-separated, compared without regard to
+// case) holding typed values. Kept as one file under $XDG_CONFIG_HOME/Halvo/korvane/
+// (KORVANE_CONFIG_DIR overrides the folder) and written whole, atomically, after each
+// change.
 class Registry
 {
 public:
@@ -41,10 +44,35 @@ public:
     QString FileName() const;
 
 private:
-    // (implementation detail of the platform layer)
-    struct Value { ValueType type = ValueType::None; QByteArray data; QString text; quint32 dword = 0; };
-    struct Key { QString name; QMap<QString, Value> values; QMap<QString, QString> valueNames; };
+    struct Value
+    {
+        QString name;
+        ValueType type = ValueType::None;
+        QString text;
+        quint32 dword = 0;
+        QByteArray data;
+    };
+    struct Key
+    {
+        QString name; // full path in the case it was first created with
+        QList<Value> values; // in the order they were first written
+    };
+
+    static QString Normalize(const QString &key);
+    const Key *FindKey(const QString &key) const;
+    const Value *FindValue(const QString &key, const QString &name) const;
+    Key &MakeKey(const QString &key);
+    bool WriteValue(const QString &key, Value value);
+    void Load();
+    bool ParseStore(const QByteArray &bytes);
+    void SetDamagedFileAside(const QString &reason);
+    QByteArray Serialize() const;
+    bool Save();
+
+    mutable QMutex FMutex;
     QString FFolder;
-    QHash<QString, Key> FKeys; // upper-cased full key path → key
+    QMap<QString, Key> FKeys; // upper-cased full key path → key; sorted so parents come first
     QString FLoadWarning;
+    bool FDirty = false;       // the file is behind the memory (a save failed)
+    bool FSaveBlocked = false; // a damaged file could not be set aside: never overwrite it
 };
