@@ -1,0 +1,49 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+class QIODevice;
+
+// The head every object, data object and list record starts with: a fixed ASCII mark
+// (no length, no terminator) and, for objects and data objects, the class name as a
+// 32-bit length and that many ANSI bytes.
+namespace GStreamFrame {
+
+inline const QByteArray &ObjectMark()
+{
+    static const QByteArray mark("GObject stream frame:");
+    return mark;
+}
+inline const QByteArray &DataMark()
+{
+    static const QByteArray mark("GODataFrameStr stream frame:");
+    return mark;
+}
+inline const QByteArray &ListMark()
+{
+    static const QByteArray mark("GOListFrameStr stream frame:");
+    return mark;
+}
+
+// Class names are at most 255 bytes; a larger length in a record reads as 255.
+constexpr qint32 MaxClassNameLength = 255;
+
+// Writes the mark, the name length and the name; returns the bytes written.
+qint64 WriteHead(QIODevice &stream, const QByteArray &mark, const QString &className);
+
+// Reads what WriteHead wrote. `markOk` tells whether the mark matched; the class name
+// is read in either case (the caller decides when to complain).
+qint64 ReadMark(QIODevice &stream, const QByteArray &mark, bool &markOk);
+qint64 ReadClassName(QIODevice &stream, QByteArray &className);
+
+// The class name of the record at the stream position, or the bytes in place of the
+// mark when there is no record there; the position is left unchanged. Throws
+// EKorvaneError with `failMessage` when the stream cannot be read.
+QByteArray PeekClassName(QIODevice &stream, const QByteArray &mark, const QString &failMessage);
+
+// "Неверные данные, либо позиция в потоке.\r\n<Class>.ReadFromStream"
+QString BadMarkMessage(const QString &className);
+// "Несоответсвее класса в потоке <read> исходному классу <own>.ReadFromStream"
+QString ClassMismatchMessage(const QString &nameRead, const QString &ownName);
+
+} // namespace GStreamFrame

@@ -1,0 +1,266 @@
+#include "gobjects/TAbstractGObject.h"
+
+#include "core/AnsiCodec.h"
+#include "core/EKorvaneError.h"
+#include "core/StreamIO.h"
+#include "gobjects/GStreamFrame.h"
+#include "gobjects/TGObgectAbstractData.h"
+#include "gobjects/TGObjectList.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+
+namespace {
+
+using TRegistry = TGClassRegistry<TAbstractGObject, TGObjectList>;
+
+TRegistry &Registry()
+{
+    static TRegistry *registry = [] {
+        auto *r = new TRegistry;
+        r->Register({TAbstractGObject::StaticClassName(),
+                     [](TGObjectList *p) { return std::make_unique<TAbstractGObject>(p); }});
+        return r;
+    }();
+    return *registry;
+}
+
+// The shared 2 × 2 canvas that text is measured on.
+const QImage &MeasureCanvas()
+{
+    static const QImage canvas(2, 2, QImage::Format_ARGB32_Premultiplied);
+    return canvas;
+}
+
+} // namespace
+
+TAbstractGObject::TAbstractGObject(TGObjectList *AParent) : FParent(AParent) {}
+
+TAbstractGObject::~TAbstractGObject()
+{
+    // An editor list hears of the deselection before the object goes.
+    SetStates(TGObjectStates());
+    FDataObject.reset();
+}
+
+void TAbstractGObject::SetDataObject(std::unique_ptr<TGObgectAbstractData> Value)
+{
+    FDataObject = std::move(Value);
+    if (FDataObject)
+        FDataObject->SetParent(this);
+    DoDataChange();
+}
+
+std::unique_ptr<TGObgectAbstractData> TAbstractGObject::ExtractDataObject()
+{
+    if (FDataObject)
+        FDataObject->SetParent(nullptr);
+    return std::move(FDataObject);
+}
+
+void TAbstractGObject::SetGroupID(qint32 Value)
+{
+    if (FGroupId != Value)
+        FGroupId = Value;
+}
+
+void TAbstractGObject::SetHint(const QString &Value)
+{
+    if (FHint != Value)
+        FHint = Value;
+}
+
+void TAbstractGObject::SetLink(const QString &Value)
+{
+    if (FLink != Value)
+        FLink = Value;
+}
+
+QPoint TAbstractGObject::GetPosition() const { return QPoint(); }
+
+void TAbstractGObject::SetPosition(const QPoint &) {}
+
+void TAbstractGObject::SetStates(TGObjectStates Value)
+{
+    const TGObjectStates old = FStates;
+    FStates = Value;
+    if (old != Value)
+        StatesChanged(old);
+}
+
+void TAbstractGObject::StatesChanged(TGObjectStates OldStates)
+{
+    if (FParent)
+        FParent->StatesChanged(this, OldStates);
+}
+
+void TAbstractGObject::NotifyReserved1()
+{
+    if (FParent)
+        FParent->NotifyReserved1(this);
+}
+
+void TAbstractGObject::NotifyReserved2()
+{
+    if (FParent)
+        FParent->NotifyReserved2(this);
+}
+
+void TAbstractGObject::BoundsChanged(const TRect &First, const TRect &OldBounds)
+{
+    if (FParent)
+        FParent->BoundsChanged(this, First, OldBounds);
+}
+
+void TAbstractGObject::DoDataChange() {}
+
+void TAbstractGObject::OnPicDelete(TGPictureList *, int) {}
+
+void TAbstractGObject::Invalidate() { SetStates(FStates + goNeedRepaint); }
+
+qint64 TAbstractGObject::WriteToStream(QIODevice &Stream)
+{
+    qint64 n = GStreamFrame::WriteHead(Stream, GStreamFrame::ObjectMark(), ClassName());
+    n += StreamIO::WriteStreamString(Stream, FMenu);
+    n += StreamIO::WriteInt32(Stream, FGroupId);
+    n += StreamIO::WriteStreamString(Stream, FHint);
+    n += StreamIO::WriteStreamString(Stream, FLink);
+    n += StreamIO::WriteUInt32(Stream, FStates.Bits());
+    n += StreamIO::WriteInt32(Stream, FDataObject ? 1 : 0);
+    if (FDataObject)
+        n += FDataObject->WriteToStream(Stream);
+    return n;
+}
+
+qint64 TAbstractGObject::ReadFromStream(QIODevice &Stream)
+{
+    const TGObjectStates oldStates = FStates;
+    bool markOk = false;
+    qint64 n = GStreamFrame::ReadMark(Stream, GStreamFrame::ObjectMark(), markOk);
+    if (!markOk)
+        throw EKorvaneError(GStreamFrame::BadMarkMessage(ClassName()));
+    QByteArray nameBytes;
+    n += GStreamFrame::ReadClassName(Stream, nameBytes);
+    n += StreamIO::ReadStreamString(Stream, FMenu);
+    n += StreamIO::ReadInt32(Stream, FGroupId);
+    n += StreamIO::ReadStreamString(Stream, FHint);
+    n += StreamIO::ReadStreamString(Stream, FLink);
+    const QString nameRead = AnsiCodec::FromAnsi(nameBytes);
+    if (nameRead != ClassName())
+        throw EKorvaneError(GStreamFrame::ClassMismatchMessage(nameRead, ClassName()));
+    quint32 bits = 0;
+    n += StreamIO::ReadUInt32(Stream, bits);
+    FStates = TGObjectStates::FromBits(bits);
+    qint32 hasData = 0;
+    n += StreamIO::ReadInt32(Stream, hasData);
+    if (hasData > 0) {
+        qint64 btRd = 0;
+        std::unique_ptr<TGObgectAbstractData> data = TGObgectAbstractData::CreateFromStreeam(Stream, this, btRd);
+        n += btRd;
+        SetDataObject(std::move(data));
+    } else if (FDataObject) {
+        // The record has no data object: a cancelled edit drops one attached since.
+        SetDataObject(nullptr);
+    }
+    if (FStates != oldStates)
+        StatesChanged(oldStates);
+    return n;
+}
+
+TRect TAbstractGObject::GetBoundsRect() { return TRect(); }
+
+bool TAbstractGObject::ObjectInRect(const TRect &ARect)
+{
+    const TRect b = GetBoundsRect();
+    return ARect.Contains(b.TopLeft()) && ARect.Contains(b.BottomRight());
+}
+
+bool TAbstractGObject::PtInObject(const QPoint &Pt) { return GetBoundsRect().Contains(Pt); }
+
+bool TAbstractGObject::CanResize() const { return false; }
+
+TCursor TAbstractGObject::GetCursor(TShiftState, int, int) { return crDefault; }
+
+void TAbstractGObject::PaintTo(QPainter &, const QPoint &) {}
+
+int TAbstractGObject::TextRHeight(const QString &, const QFont *Font)
+{
+    if (!Font)
+        return 0;
+    return QFontMetrics(*Font, &MeasureCanvas()).height();
+}
+
+int TAbstractGObject::TextRWidth(const QString &AText, const QFont *Font)
+{
+    if (!Font)
+        return 0;
+    return QFontMetrics(*Font, &MeasureCanvas()).horizontalAdvance(AText);
+}
+
+void TAbstractGObject::MouseDown(TMouseButton, TShiftState, int, int) {}
+
+void TAbstractGObject::MouseMove(TShiftState, int, int) {}
+
+void TAbstractGObject::MouseUp(TMouseButton, TShiftState, int, int) {}
+
+void TAbstractGObject::MouseEnter() { SetStates(FStates + goMouseOwer); }
+
+void TAbstractGObject::MouseLeave() { SetStates(FStates - goHot - goMouseOwer); }
+
+void TAbstractGObject::StartEdit()
+{
+    if (FStates.Contains(goEditing))
+        return;
+    auto snapshot = std::make_unique<QByteArray>();
+    QBuffer buffer(snapshot.get());
+    buffer.open(QIODevice::WriteOnly);
+    WriteToStream(buffer);
+    buffer.close();
+    FEditBuf = std::move(snapshot);
+    SetStates(FStates + goEditing);
+}
+
+void TAbstractGObject::CancelEdit()
+{
+    if (FEditBuf) {
+        std::unique_ptr<QByteArray> snapshot = std::move(FEditBuf);
+        QBuffer buffer(snapshot.get());
+        buffer.open(QIODevice::ReadOnly);
+        ReadFromStream(buffer);
+    }
+    SetStates(FStates - goEditing);
+}
+
+void TAbstractGObject::Paint(QPainter &ACanvas) { PaintTo(ACanvas, GetPosition()); }
+
+TRect TAbstractGObject::GetOffsetRect(const QPoint &pt) { return GetBoundsRect().Offset(pt - GetPosition()); }
+
+void TAbstractGObject::RegisterClass(TGObjectClass AClass) { Registry().Register(std::move(AClass)); }
+
+const TAbstractGObject::TGObjectClass *TAbstractGObject::FindClass(const QString &AClassName)
+{
+    return Registry().Find(AClassName);
+}
+
+QStringList TAbstractGObject::RegisteredClassNames() { return Registry().Names(); }
+
+QByteArray TAbstractGObject::ClassNameOfStream(QIODevice &Stream)
+{
+    return GStreamFrame::PeekClassName(Stream, GStreamFrame::ObjectMark(),
+                                       QStringLiteral("Ошибка при работе с потоком\r\n") + StaticClassName() +
+                                           QStringLiteral(".ClassNameOfStream"));
+}
+
+std::unique_ptr<TAbstractGObject> TAbstractGObject::CreateFromStreeam(QIODevice &Stream, TGObjectList *AParent,
+                                                                      qint64 &btRd)
+{
+    const QString name = AnsiCodec::FromAnsi(ClassNameOfStream(Stream));
+    const TGObjectClass *cls = FindClass(name);
+    if (!cls)
+        throw EKorvaneError(QStringLiteral("Класс ") + name + QStringLiteral(" не зарегистрирован."));
+    std::unique_ptr<TAbstractGObject> obj = cls->Create(AParent);
+    btRd = obj->ReadFromStream(Stream);
+    return obj;
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+// A process-wide table of classes that records name in their streams: the class
+// name in a record picks the class to construct. Names are looked up without regard
+// to case; registering a name that is already present keeps the first class.
+template <class TBase, class TParent>
+class TGClassRegistry
+{
+public:
+    struct TClass
+    {
+        QString ClassName;
+        std::function<std::unique_ptr<TBase>(TParent *AParent)> Create;
+    };
+
+    void Register(TClass cls)
+    {
+        const QString key = cls.ClassName.toUpper();
+        if (!FClasses.contains(key))
+            FClasses.insert(key, std::move(cls));
+    }
+    const TClass *Find(const QString &className) const
+    {
+        auto it = FClasses.constFind(className.toUpper());
+        return it == FClasses.constEnd() ? nullptr : &it.value();
+    }
+    // Registered names, sorted without regard to case.
+    QStringList Names() const
+    {
+        QStringList names;
+        for (const TClass &c : FClasses)
+            names << c.ClassName;
+        return names;
+    }
+
+private:
+    QMap<QString, TClass> FClasses;
+};

@@ -1,0 +1,104 @@
+#include "gobjects/TGObgectAbstractData.h"
+
+#include "core/AnsiCodec.h"
+#include "core/EKorvaneError.h"
+#include "core/StreamIO.h"
+#include "gobjects/GStreamFrame.h"
+#include "gobjects/TAbstractGObject.h"
+
+#include <QIODevice>
+
+namespace {
+
+using TRegistry = TGClassRegistry<TGObgectAbstractData, TAbstractGObject>;
+
+TRegistry &Registry()
+{
+    static TRegistry *registry = [] {
+        auto *r = new TRegistry;
+        r->Register({TGObgectAbstractData::StaticClassName(),
+                     [](TAbstractGObject *p) { return std::make_unique<TGObgectAbstractData>(p); }});
+        return r;
+    }();
+    return *registry;
+}
+
+} // namespace
+
+TGObgectAbstractData::TGObgectAbstractData(TAbstractGObject *AParent) : FParent(AParent) {}
+
+TGObgectAbstractData::~TGObgectAbstractData() = default;
+
+void TGObgectAbstractData::SetName(const QString &Value)
+{
+    FName = Value;
+    Changed();
+}
+
+void TGObgectAbstractData::Changed()
+{
+    if (FParent)
+        FParent->DoDataChange();
+}
+
+qint64 TGObgectAbstractData::WriteToStream(QIODevice &Stream)
+{
+    qint64 n = GStreamFrame::WriteHead(Stream, GStreamFrame::DataMark(), ClassName());
+    const QByteArray name = AnsiCodec::ToAnsi(FName);
+    n += StreamIO::WriteInt32(Stream, qint32(name.size()));
+    n += StreamIO::WriteBytes(Stream, name);
+    return n;
+}
+
+qint64 TGObgectAbstractData::ReadFromStream(QIODevice &Stream)
+{
+    bool markOk = false;
+    qint64 n = GStreamFrame::ReadMark(Stream, GStreamFrame::DataMark(), markOk);
+    if (!markOk)
+        throw EKorvaneError(GStreamFrame::BadMarkMessage(ClassName()));
+    QByteArray nameBytes;
+    n += GStreamFrame::ReadClassName(Stream, nameBytes);
+    const QString nameRead = AnsiCodec::FromAnsi(nameBytes);
+    if (nameRead != ClassName())
+        throw EKorvaneError(GStreamFrame::ClassMismatchMessage(nameRead, ClassName()));
+    qint32 len = 0;
+    n += StreamIO::ReadInt32(Stream, len);
+    QByteArray name;
+    if (len > 0) {
+        // A length past the end is a damaged record, not a request for memory.
+        if (len > StreamIO::BytesLeft(Stream))
+            throw EKorvaneError(GStreamFrame::BadMarkMessage(ClassName()));
+        n += StreamIO::ReadBytes(Stream, len, name);
+    }
+    FName = AnsiCodec::FromAnsi(name);
+    return n;
+}
+
+void TGObgectAbstractData::RegisterClass(TGObjectDataClass AClass) { Registry().Register(std::move(AClass)); }
+
+const TGObgectAbstractData::TGObjectDataClass *TGObgectAbstractData::FindClass(const QString &AClassName)
+{
+    return Registry().Find(AClassName);
+}
+
+QStringList TGObgectAbstractData::RegisteredClassNames() { return Registry().Names(); }
+
+QByteArray TGObgectAbstractData::ClassNameOfStream(QIODevice &Stream)
+{
+    return GStreamFrame::PeekClassName(Stream, GStreamFrame::DataMark(),
+                                       QStringLiteral("Ошибка при работе с потоком\r\n") + StaticClassName() +
+                                           QStringLiteral(".ClassNameOfStream"));
+}
+
+std::unique_ptr<TGObgectAbstractData> TGObgectAbstractData::CreateFromStreeam(QIODevice &Stream,
+                                                                              TAbstractGObject *AParent,
+                                                                              qint64 &btRd)
+{
+    const QString name = AnsiCodec::FromAnsi(ClassNameOfStream(Stream));
+    const TGObjectDataClass *cls = FindClass(name);
+    if (!cls)
+        throw EKorvaneError(QStringLiteral("Класс ") + name + QStringLiteral("не зарегистрирован."));
+    std::unique_ptr<TGObgectAbstractData> data = cls->Create(AParent);
+    btRd = data->ReadFromStream(Stream);
+    return data;
+}

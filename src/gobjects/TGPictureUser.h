@@ -1,0 +1,37 @@
+#pragma once
+#include <vector>
+
+class TAbstractGObject;
+
+// A map object that shows a picture of the picture store by GUID (icons and picture
+// objects). Every such object is listed from construction to destruction, so that the
+// store can tell icons of a deletion and every user can look its index up again.
+//
+//   class TGIconObject : public TAbstractGObject, public TGPictureUser
+//   { TGIconObject(TGObjectList *p) : TAbstractGObject(p), TGPictureUser(this, puIcon) {} ... };
+class TGPictureUser
+{
+public:
+    enum TKind { puIcon, puPicture };
+
+    // Sets the picture index from the object's GUID (-1 when the store lacks it).
+    virtual void InvalidatePictureIDX() = 0;
+
+    TAbstractGObject *Object() const { return FObject; }
+    TKind Kind() const { return FKind; }
+
+    // Every icon / picture object in existence, in order of construction.
+    static std::vector<TGPictureUser *> Users(TKind kind);
+    // Every user looks its index up again (after a deletion or a read of the store).
+    static void InvalidateAll();
+
+protected:
+    TGPictureUser(TAbstractGObject *object, TKind kind);
+    virtual ~TGPictureUser();
+    TGPictureUser(const TGPictureUser &) = delete;
+    TGPictureUser &operator=(const TGPictureUser &) = delete;
+
+private:
+    TAbstractGObject *FObject;
+    TKind FKind;
+};
