@@ -11,6 +11,9 @@ class TSConf : public TValueList
 {
 public:
     TSConf();
+    // A settings list on the given key of the given store (null: Registry::Instance()),
+    // set up as the program's instance is: live write-through, loaded from the key.
+    TSConf(Registry *store, const QString &key);
 
     QString GetValue(const QString &name, QString &value, const QString &def);
     QString GetValue(const QString &name, const QString &def);
@@ -45,6 +48,12 @@ public:
     static TSConf &Instance();
     // Writes every entry once more; called at the end of the process.
     void SaveAll();
+
+    // The text forms of the typed values (the user's locale as the program finds it).
+    static QString RealToText(double value);
+    static bool TextToReal(const QString &text, double &value);
+    static QString DateTimeToText(const QDateTime &value);
+    static bool TextToDateTime(const QString &text, QDateTime &value);
 };
 
 // The product key under HKEY_CURRENT_USER and its sub-keys.

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <ostream>
+
 namespace testsupport {
 
 QString FixturePath(const QString &name)
@@ -20,3 +22,8 @@ QString ToHex(const QByteArray &bytes)
 }
 
 } // namespace testsupport
+
+void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toUtf8().toStdString() << '"';
+}

@@ -2,6 +2,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <iosfwd>
+
 namespace testsupport {
 
 // Path of a file under tests/fixtures.
@@ -14,3 +16,6 @@ QByteArray Hex(const char *spaced);
 QString ToHex(const QByteArray &bytes);
 
 } // namespace testsupport
+
+// GoogleTest prints QString values as readable UTF-8 in failure messages.
+void PrintTo(const QString &text, std::ostream *os);
