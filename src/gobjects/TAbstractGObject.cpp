@@ -150,11 +150,14 @@ qint64 TAbstractGObject::ReadFromStream(QIODevice &Stream)
     const QString nameRead = AnsiCodec::FromAnsi(nameBytes);
     if (nameRead != ClassName())
         throw EKorvaneError(GStreamFrame::ClassMismatchMessage(nameRead, ClassName()));
+    // A record cut short is damaged data, not an object of empty fields.
     quint32 bits = 0;
-    n += StreamIO::ReadUInt32(Stream, bits);
-    FStates = TGObjectStates::FromBits(bits);
     qint32 hasData = 0;
-    n += StreamIO::ReadInt32(Stream, hasData);
+    const qint64 tail = StreamIO::ReadUInt32(Stream, bits) + StreamIO::ReadInt32(Stream, hasData);
+    n += tail;
+    if (tail < 8)
+        throw EKorvaneError(GStreamFrame::BadMarkMessage(ClassName()));
+    FStates = TGObjectStates::FromBits(bits);
     if (hasData > 0) {
         qint64 btRd = 0;
         std::unique_ptr<TGObgectAbstractData> data = TGObgectAbstractData::CreateFromStreeam(Stream, this, btRd);
