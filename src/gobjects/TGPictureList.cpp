@@ -21,7 +21,6 @@
 
 namespace {
 
-const QByteArray StoreMark("Picture List Stream frame");
 const QByteArray EntryMark("Picture List Item Stream frame");
 // GUID string length and entry mark with size: the least an entry takes in a stream.
 constexpr qint64 MinEntryRecord = 4 + 30 + 4;
@@ -72,6 +71,12 @@ TPlaceholder &Placeholder()
 TGPictureList::TGPictureList() = default;
 
 TGPictureList::~TGPictureList() = default;
+
+const QByteArray &TGPictureList::StoreMark()
+{
+    static const QByteArray mark("Picture List Stream frame");
+    return mark;
+}
 
 TGPictureList &TGPictureList::Global()
 {
@@ -311,7 +316,7 @@ qint64 TGPictureList::FullStreamSize() const
 
 qint64 TGPictureList::WriteToStream(QIODevice &Stream)
 {
-    qint64 n = StreamIO::WriteBytes(Stream, StoreMark);
+    qint64 n = StreamIO::WriteBytes(Stream, StoreMark());
     n += StreamIO::WriteUInt32(Stream, FIdCounter);
     n += StreamIO::WriteInt32(Stream, qint32(Count()));
     for (const auto &item : FItems) {
@@ -327,8 +332,8 @@ qint64 TGPictureList::WriteToStream(QIODevice &Stream)
 qint64 TGPictureList::ReadFromStream(QIODevice &Stream)
 {
     QByteArray mark;
-    qint64 n = StreamIO::ReadBytes(Stream, StoreMark.size(), mark);
-    if (mark == StoreMark) {
+    qint64 n = StreamIO::ReadBytes(Stream, StoreMark().size(), mark);
+    if (mark == StoreMark()) {
         FItems.clear();
         qint32 count = 0;
         n += StreamIO::ReadUInt32(Stream, FIdCounter);

@@ -36,6 +36,9 @@ public:
     TGPictureList(const TGPictureList &) = delete;
     TGPictureList &operator=(const TGPictureList &) = delete;
 
+    // The bytes a store stream (and a *.kpics file) starts with.
+    static const QByteArray &StoreMark();
+
     // The process-wide store.
     static TGPictureList &Global();
     // The picture shown for a missing one.
