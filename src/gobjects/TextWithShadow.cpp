@@ -1,0 +1,49 @@
+#include "gobjects/TextWithShadow.h"
+
+#include "gobjects/RoundEven.h"
+#include "gobjects/ShadowImage.h"
+#include "gobjects/TFont.h"
+#include "gobjects/TShadowParam.h"
+#include "gobjects/TStringFormat.h"
+#include "gobjects/TTextBlock.h"
+
+#include <QPainter>
+
+QRectF MeasureText(const QString &text, const TFont &font, const QRectF &layout,
+                   const TStringFormat &format)
+{
+    return TTextBlock(text, font.ToQFont(), layout, format).BoundingRect();
+}
+
+void DrawTextWithShadow(const QString &text, QPainter &canvas, const QRectF &rect,
+                        quint8 alpha, TShadowParam &shadowParam,
+                        const TStringFormat &stringFormat, TColor color, const TFont &font)
+{
+    QRectF target = rect;
+    if (stringFormat.Vertical)
+        target.translate(-3, 0);
+    QRectF layout(target.x(), target.y(), target.width() - 2, target.height());
+    if (layout.width() <= 1 || layout.height() <= 1)
+        return;
+
+    const QFont qfont = font.ToQFont();
+    if (shadowParam.ShowShadow) {
+        const int grow = shadowParam.ShadowSize;
+        const int shift = shadowParam.ShadowPosition + shadowParam.ShadowSize;
+        const QRect measured = RoundEven(TTextBlock(text, qfont, layout, stringFormat).BoundingRect());
+        const QRect moved = measured.adjusted(-grow, -grow, grow, grow).translated(shift, shift);
+        if (shadowParam.Shadow.isNull())
+            shadowParam.Shadow = ShadowImage::MakeShadowImage(
+                text, qfont, stringFormat, moved.size(), shadowParam.ShadowSize,
+                shadowParam.ShadowColor, shadowParam.ShadowIntensivity);
+        if (!shadowParam.Shadow.isNull())
+            canvas.drawImage(moved.topLeft(), shadowParam.Shadow);
+    }
+
+    TStringFormat format = stringFormat;
+    if (format.Vertical) {
+        format.RightToLeft = true;
+        layout.translate(2, 0);
+    }
+    TTextBlock(text, qfont, layout, format).Draw(canvas, AlphaColor(color, alpha));
+}
