@@ -1,0 +1,239 @@
+#include "gobjects/LinePainter.h"
+
+#include <QLineF>
+#include <QPainter>
+#include <QPainterPathStroker>
+#include <QRect>
+
+#include <algorithm>
+#include <cmath>
+
+namespace LinePainter {
+
+namespace {
+
+constexpr double DashOffset = 20; // in pen widths
+
+QVector<qreal> DashPattern(int dashStyle)
+{
+    switch (dashStyle) {
+    case dsDash:
+        return {3, 1};
+    case dsDot:
+        return {1, 1};
+    case dsDashDot:
+        return {3, 1, 1, 1};
+    case dsDashDotDot:
+        return {3, 1, 1, 1, 1, 1};
+    default:
+        return {};
+    }
+}
+
+double PenWidth(const TLineStyle &style)
+{
+    return std::max(1, style.Width);
+}
+
+QPolygonF WithoutRepeats(const QPolygonF &points)
+{
+    QPolygonF out;
+    for (const QPointF &p : points)
+        if (out.isEmpty() || out.last() != p)
+            out.append(p);
+    return out;
+}
+
+QPointF Unit(const QPointF &v)
+{
+    const double len = std::hypot(v.x(), v.y());
+    return len > 0 ? v / len : QPointF(1, 0);
+}
+
+// Shortens the line at its last point by `length`, dropping points it passes.
+void TrimEnd(QPolygonF &line, double length)
+{
+    while (line.size() >= 2 && length > 0) {
+        const QPointF a = line[line.size() - 2], b = line.last();
+        const double seg = QLineF(a, b).length();
+        if (seg > length) {
+            line.last() = b + (a - b) * (length / seg);
+            return;
+        }
+        length -= seg;
+        line.removeLast();
+    }
+}
+
+QPolygonF Reversed(const QPolygonF &line)
+{
+    QPolygonF out(line.size());
+    std::reverse_copy(line.begin(), line.end(), out.begin());
+    return out;
+}
+
+// The cap at end point e of a line leaving it in the outward direction d.
+QPainterPath CapShape(int cap, const QPointF &e, const QPointF &d, const TLineStyle &style)
+{
+    const double w = PenWidth(style);
+    const QPointF n(-d.y(), d.x());
+    QPainterPath shape;
+    auto polygon = [&shape](std::initializer_list<QPointF> pts) {
+        shape.addPolygon(QPolygonF(QVector<QPointF>(pts)));
+        shape.closeSubpath();
+    };
+    switch (cap) {
+    case lcSquare:
+        polygon({e + n * w / 2, e + (n + d) * w / 2, e + (d - n) * w / 2, e - n * w / 2});
+        break;
+    case lcRound:
+        shape.addEllipse(e, w / 2, w / 2);
+        break;
+    case lcTriangle:
+        polygon({e + n * w / 2, e + d * w / 2, e - n * w / 2});
+        break;
+    case lcSquareAnchor: {
+        const double h = std::max(2 * w, 3.0) / 2;
+        polygon({e + (d + n) * h, e + (d - n) * h, e - (d + n) * h, e + (n - d) * h});
+        break;
+    }
+    case lcRoundAnchor:
+        shape.addEllipse(e, w + 1, w + 1);
+        break;
+    case lcDiamondAnchor:
+        polygon({e + d * (w + 1), e + n * (w + 1), e - d * (w + 1), e - n * (w + 1)});
+        break;
+    case lcArrowAnchor: {
+        const QPointF base = e - d * (style.ArrowHeight * w);
+        const QPointF side = n * (style.ArrowWidth * w / 2);
+        if (style.ArrowFill) {
+            polygon({e, base + side, base - side});
+        } else {
+            QPainterPath open;
+            open.moveTo(base + side);
+            open.lineTo(e);
+            open.lineTo(base - side);
+            QPainterPathStroker stroker;
+            stroker.setWidth(w);
+            stroker.setCapStyle(Qt::FlatCap);
+            stroker.setJoinStyle(Qt::MiterJoin);
+            shape = stroker.createStroke(open);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return shape;
+}
+
+bool InsetCap(int cap, const TLineStyle &style)
+{
+    return cap == lcArrowAnchor && style.ArrowFill;
+}
+
+void Fill(QPainter &painter, const QPainterPath &outline, const TLineStyle &style)
+{
+    if (outline.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(AlphaColor(style.Color, style.Alpha));
+    painter.drawPath(outline);
+    painter.restore();
+}
+
+} // namespace
+
+QPainterPath StrokeOutline(const QPolygonF &pointsIn, const TLineStyle &style)
+{
+    const QPolygonF points = WithoutRepeats(pointsIn);
+    if (points.size() < 2)
+        return QPainterPath();
+    const double w = PenWidth(style);
+    const QPointF startPt = points.first(), endPt = points.last();
+    const QPointF startDir = Unit(points[0] - points[1]);
+    const QPointF endDir = Unit(points.last() - points[points.size() - 2]);
+
+    // A filled arrow replaces the end of the line it sits on.
+    QPolygonF line = points;
+    if (InsetCap(style.EndCap, style))
+        TrimEnd(line, style.ArrowHeight * w);
+    if (InsetCap(style.StartCap, style)) {
+        line = Reversed(line);
+        TrimEnd(line, style.ArrowHeight * w);
+        line = Reversed(line);
+    }
+
+    QPainterPath centre;
+    if (line.size() >= 2)
+        centre.addPolygon(line);
+    QPainterPathStroker stroker;
+    stroker.setWidth(w);
+    stroker.setCapStyle(Qt::FlatCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    const QVector<qreal> dashes = DashPattern(style.DashStyle);
+    if (!dashes.isEmpty()) {
+        stroker.setDashPattern(dashes);
+        stroker.setDashOffset(DashOffset);
+    }
+    QPainterPath outline = stroker.createStroke(centre);
+    const QPainterPath startCap = CapShape(style.StartCap, startPt, startDir, style);
+    const QPainterPath endCap = CapShape(style.EndCap, endPt, endDir, style);
+    if (!startCap.isEmpty() || !endCap.isEmpty()) {
+        QPainterPath caps = startCap;
+        caps.addPath(endCap);
+        outline = outline.united(caps.simplified());
+    }
+    outline.setFillRule(Qt::WindingFill);
+    return outline;
+}
+
+QPolygonF FlattenBeziers(const QPolygonF &points)
+{
+    if (points.size() < 4 || (points.size() - 1) % 3 != 0)
+        return QPolygonF();
+    QPainterPath path(points[0]);
+    for (int i = 1; i + 2 < points.size(); i += 3)
+        path.cubicTo(points[i], points[i + 1], points[i + 2]);
+    const QList<QPolygonF> polys = path.toSubpathPolygons();
+    return polys.isEmpty() ? QPolygonF() : polys.first();
+}
+
+void DrawPolyline(QPainter &painter, const QPolygonF &points, const TLineStyle &style)
+{
+    Fill(painter, StrokeOutline(points, style), style);
+}
+
+void DrawBeziers(QPainter &painter, const QPolygonF &points, const TLineStyle &style)
+{
+    // The caps follow the curve's tangents at its ends: the control polygon's.
+    const QPolygonF curve = FlattenBeziers(points);
+    if (curve.size() < 2)
+        return;
+    Fill(painter, StrokeOutline(curve, style), style);
+}
+
+void DrawCapSample(QPainter &painter, const QRect &cell, int cap, bool atStart)
+{
+    TLineStyle style;
+    style.Width = 2;
+    (atStart ? style.StartCap : style.EndCap) = cap;
+    const double y = cell.y() + cell.height() / 2.0;
+    const double margin = 6;
+    const QPointF near(cell.x() + (atStart ? margin : 0), y);
+    const QPointF far(cell.x() + cell.width() - (atStart ? 0 : margin), y);
+    DrawPolyline(painter, QPolygonF({near, far}), style);
+}
+
+void DrawDashSample(QPainter &painter, const QRect &cell, int dashStyle)
+{
+    TLineStyle style;
+    style.Width = 2;
+    style.DashStyle = dashStyle;
+    const double y = cell.y() + cell.height() / 2.0;
+    DrawPolyline(painter, QPolygonF({QPointF(cell.x(), y), QPointF(cell.x() + cell.width(), y)}), style);
+}
+
+} // namespace LinePainter

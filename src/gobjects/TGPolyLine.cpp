@@ -1,0 +1,277 @@
+#include "gobjects/TGPolyLine.h"
+
+#include "core/EKorvaneError.h"
+#include "core/StreamIO.h"
+#include "gobjects/GStreamFrame.h"
+#include "gobjects/LinePainter.h"
+#include "gobjects/RoundEven.h"
+#include "gobjects/TGArc.h"
+
+#include <QIODevice>
+#include <QPainter>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+const TGObjectClassRegistrar<TGPolyLine> polyLineRegistrar;
+
+int RoundedDistance(const QPoint &a, const QPoint &b)
+{
+    return RoundEven(std::hypot(double(a.x() - b.x()), double(a.y() - b.y())));
+}
+
+// A square of half-size h around p; left and top inside, right and bottom outside.
+TRect Around(const QPoint &p, int h)
+{
+    return TRect(p.x() - h, p.y() - h, p.x() + h, p.y() + h);
+}
+
+} // namespace
+
+void RegisterLineClasses()
+{
+    TAbstractGObject::RegisterClass<TGPolyLine>();
+    TAbstractGObject::RegisterClass<TGArc>();
+}
+
+TGPolyLine::TGPolyLine(TGObjectList *AParent) : TAbstractGObject(AParent), FPoints(this) {}
+
+template <class T>
+void TGPolyLine::Store(T &Field, T Value)
+{
+    if (Field == Value)
+        return;
+    Field = Value;
+    Invalidate();
+}
+
+void TGPolyLine::SetColor(TColor Value) { Store(FColor, Value); }
+void TGPolyLine::SetWidth(int Value) { Store(FWidth, Value); }
+void TGPolyLine::SetTransparent(quint8 Value) { Store(FTransparent, Value); }
+void TGPolyLine::SetStartCap(int Value) { Store(FStartCap, Value); }
+void TGPolyLine::SetEndCap(int Value) { Store(FEndCap, Value); }
+void TGPolyLine::SetDashStyle(int Value) { Store(FDashStyle, Value); }
+void TGPolyLine::SetArrowHeight(int Value) { Store(FArrowHeight, Value); }
+void TGPolyLine::SetArrowWidth(int Value) { Store(FArrowWidth, Value); }
+void TGPolyLine::SetArrowFill(bool Value) { Store(FArrowFill, Value); }
+
+int TGPolyLine::ArrowAllowance() const
+{
+    if (FStartCap != lcArrowAnchor && FEndCap != lcArrowAnchor)
+        return 0;
+    return std::max(FArrowWidth * FWidth, FArrowHeight * FWidth);
+}
+
+QPoint TGPolyLine::GetPosition() const
+{
+    if (FPoints.IsEmpty())
+        return QPoint();
+    int minX = INT_MAX, minY = INT_MAX;
+    for (const QPoint &p : FPoints.All()) {
+        minX = std::min(minX, p.x());
+        minY = std::min(minY, p.y());
+    }
+    const int a = ArrowAllowance();
+    return QPoint(minX - a - HandleSize, minY - a - HandleSize);
+}
+
+void TGPolyLine::SetPosition(const QPoint &Value)
+{
+    const TRect old = GetBoundsRect();
+    const QPoint delta = Value - GetPosition();
+    for (int i = 0; i < FPoints.Count(); ++i)
+        FPoints.SetItems(i, FPoints.Items(i) + delta);
+    BoundsChanged(old, old);
+}
+
+TRect TGPolyLine::GetBoundsRect()
+{
+    if (FPoints.IsEmpty())
+        return TRect();
+    TRect r(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+    for (const QPoint &p : FPoints.All()) {
+        r.Left = std::min(r.Left, p.x());
+        r.Top = std::min(r.Top, p.y());
+        r.Right = std::max(r.Right, p.x());
+        r.Bottom = std::max(r.Bottom, p.y());
+    }
+    const int half = FWidth + FWidth / 2;
+    const int m = half < HandleSize ? HandleSize : half;
+    const int a = ArrowAllowance();
+    return r.Inflate(m, m).Inflate(2 * a, 2 * a).Offset(-a, -a);
+}
+
+// Where T lies against segment Index (vertices P = Index, Q = Index + 1): the vertex
+// index, SegmentBase - Index, or NoHit.
+int TGPolyLine::SegmentHit(int Index, const QPoint &T) const
+{
+    const int h = HandleSize;
+    const QPoint P = FPoints.Items(Index), Q = FPoints.Items(Index + 1);
+    const TRect box = TRect(std::min(P.x(), Q.x()), std::min(P.y(), Q.y()), std::max(P.x(), Q.x()),
+                            std::max(P.y(), Q.y()))
+                          .Inflate(h, h);
+    if (!box.Contains(T))
+        return NoHit;
+    if (Around(P, h).Contains(T))
+        return Index;
+    if (Around(Q, h).Contains(T))
+        return Index + 1;
+    if (P.x() == Q.x())
+        return SegmentBase - Index; // the box is the vertical strip itself
+    const double k = double(P.y() - Q.y()) / double(P.x() - Q.x());
+    const double e = std::abs(T.y() - k * T.x() - (P.y() - k * P.x())) / std::sqrt(k * k + 1);
+    if (e > 2 * h + FWidth)
+        return NoHit;
+    const int a = RoundedDistance(T, P), b = RoundedDistance(T, Q), c = RoundedDistance(P, Q);
+    return a + b <= e + c ? SegmentBase - Index : NoHit;
+}
+
+int TGPolyLine::HitTest(const QPoint &Pt) const
+{
+    for (int i = 0; i + 1 < FPoints.Count(); ++i) {
+        const int hit = SegmentHit(i, Pt);
+        if (hit != NoHit)
+            return hit;
+    }
+    return NoHit;
+}
+
+bool TGPolyLine::PtInObject(const QPoint &Pt)
+{
+    return HitTest(Pt) != NoHit;
+}
+
+TCursor TGPolyLine::GetCursor(TShiftState, int X, int Y)
+{
+    if (Selected() && HitTest(QPoint(X, Y)) >= 0)
+        return crSizeAll;
+    return crDefault;
+}
+
+void TGPolyLine::MouseDown(TMouseButton Button, TShiftState, int X, int Y)
+{
+    if (Button != mbLeft && Button != mbRight)
+        return;
+    FHotPoint = HitTest(QPoint(X, Y));
+    if (FHotPoint >= 0 && Button == mbLeft)
+        StartEdit();
+    const int segment = SegmentBase - FHotPoint;
+    FHotLine = FHotPoint <= SegmentBase && segment < FPoints.Count() - 1 ? segment : -1;
+}
+
+void TGPolyLine::MouseMove(TShiftState, int X, int Y)
+{
+    if (!FStates.Contains(goEditing) || FHotPoint < 0 || FHotPoint >= FPoints.Count())
+        return;
+    FPoints.SetItems(FHotPoint, QPoint(X, Y));
+    Invalidate();
+}
+
+void TGPolyLine::MouseUp(TMouseButton, TShiftState, int, int) {}
+
+void TGPolyLine::AddPoint(const QPoint &Pt)
+{
+    if (FHotLine < 0 || FHotLine >= FPoints.Count())
+        FPoints.Add(Pt);
+    else
+        FPoints.Insert(FHotLine + 1, Pt);
+}
+
+void TGPolyLine::DeleteHotPoint()
+{
+    if (FHotPoint < 0)
+        return;
+    const TRect old = GetBoundsRect();
+    FPoints.Delete(FHotPoint);
+    FHotPoint = -1;
+    BoundsChanged(old, old);
+}
+
+qint64 TGPolyLine::WriteToStream(QIODevice &Stream)
+{
+    qint64 n = TAbstractGObject::WriteToStream(Stream);
+    n += FPoints.WriteToStream(Stream);
+    n += StreamIO::WriteUInt32(Stream, FColor);
+    n += StreamIO::WriteInt32(Stream, FWidth);
+    n += StreamIO::WriteByte(Stream, FTransparent);
+    n += StreamIO::WriteInt32(Stream, FStartCap);
+    n += StreamIO::WriteInt32(Stream, FEndCap);
+    n += StreamIO::WriteInt32(Stream, FDashStyle);
+    return n;
+}
+
+qint64 TGPolyLine::ReadFromStream(QIODevice &Stream)
+{
+    qint64 n = TAbstractGObject::ReadFromStream(Stream);
+    n += FPoints.ReadFromStream(Stream);
+    constexpr qint64 FieldBytes = 4 + 4 + 1 + 4 + 4 + 4;
+    if (StreamIO::BytesLeft(Stream) < FieldBytes)
+        throw EKorvaneError(GStreamFrame::BadMarkMessage(ClassName()));
+    n += StreamIO::ReadUInt32(Stream, FColor);
+    n += StreamIO::ReadInt32(Stream, FWidth);
+    n += StreamIO::ReadByte(Stream, FTransparent);
+    n += StreamIO::ReadInt32(Stream, FStartCap);
+    n += StreamIO::ReadInt32(Stream, FEndCap);
+    n += StreamIO::ReadInt32(Stream, FDashStyle);
+    return n;
+}
+
+TLineStyle TGPolyLine::LineStyle() const
+{
+    TLineStyle s;
+    s.Color = FColor;
+    s.Width = FWidth;
+    s.Alpha = FTransparent;
+    s.StartCap = FStartCap;
+    s.EndCap = FEndCap;
+    s.DashStyle = FDashStyle;
+    s.ArrowFill = FArrowFill;
+    s.ArrowHeight = FArrowHeight;
+    s.ArrowWidth = FArrowWidth;
+    return s;
+}
+
+QPolygonF TGPolyLine::PaintPoints(const QPoint &TopLeft) const
+{
+    const QPoint shift = TopLeft - GetPosition();
+    QPolygonF pts;
+    pts.reserve(FPoints.Count());
+    for (const QPoint &p : FPoints.All())
+        pts.append(QPointF(p + shift));
+    return pts;
+}
+
+void TGPolyLine::PaintVertexHandles(QPainter &ACanvas, const QPolygonF &Points) const
+{
+    ACanvas.save();
+    ACanvas.setRenderHint(QPainter::Antialiasing, false);
+    ACanvas.setPen(QPen(Qt::black, 1));
+    ACanvas.setBrush(Qt::white);
+    const int h = HandleSize;
+    for (const QPointF &p : Points) {
+        // (x - 3, y - 3) to (x + 3, y + 3), the far edges outside as with every rectangle.
+        ACanvas.drawRect(QRect(int(p.x()) - h, int(p.y()) - h, 2 * h - 1, 2 * h - 1));
+    }
+    ACanvas.restore();
+}
+
+void TGPolyLine::PaintTo(QPainter &ACanvas, const QPoint &TopLeft)
+{
+    const QPolygonF pts = PaintPoints(TopLeft);
+    if (Selected() && FHotLine >= 0 && FHotLine + 1 < pts.size()) {
+        ACanvas.save();
+        ACanvas.setRenderHint(QPainter::Antialiasing, true);
+        QPen pen(AlphaColor(clHighlight, FTransparent), FWidth + 4);
+        pen.setCapStyle(Qt::FlatCap);
+        ACanvas.setPen(pen);
+        ACanvas.drawLine(pts[FHotLine], pts[FHotLine + 1]);
+        ACanvas.restore();
+    }
+    LinePainter::DrawPolyline(ACanvas, pts, LineStyle());
+    if (Selected())
+        PaintVertexHandles(ACanvas, pts);
+}

@@ -1,0 +1,41 @@
+#pragma once
+#include <QPoint>
+#include <QVector>
+
+class QIODevice;
+class TAbstractGObject;
+
+// The vertices of a line or curve. Every insertion or removal tells the owning
+// object to repaint.
+class TPoints
+{
+public:
+    explicit TPoints(TAbstractGObject *AOwner = nullptr) : FOwner(AOwner) {}
+
+    TAbstractGObject *Owner() const { return FOwner; }
+    int Count() const { return FItems.size(); }
+    bool IsEmpty() const { return FItems.isEmpty(); }
+    QPoint Items(int Index) const { return FItems.at(Index); }
+    void SetItems(int Index, const QPoint &Pt) { FItems[Index] = Pt; }
+    const QVector<QPoint> &All() const { return FItems; }
+
+    int Add(const QPoint &Pt);
+    void Insert(int Index, const QPoint &Pt);
+    void Delete(int Index);
+    void Clear();
+
+    // The mark "Points frame", the 32-bit count and the points (x, y as 32-bit).
+    qint64 WriteToStream(QIODevice &Stream) const;
+    // When the 12 bytes read are not the mark, the points stay as they were and
+    // nothing more is read (the caller goes on right after those bytes). Throws
+    // EKorvaneError when the count does not fit the bytes left.
+    qint64 ReadFromStream(QIODevice &Stream);
+
+    static const QByteArray &Mark();
+
+private:
+    void Changed();
+
+    TAbstractGObject *FOwner;
+    QVector<QPoint> FItems;
+};
