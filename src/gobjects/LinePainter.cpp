@@ -140,11 +140,18 @@ void Fill(QPainter &painter, const QPainterPath &outline, const TLineStyle &styl
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(Qt::NoPen);
     painter.setBrush(AlphaColor(style.Color, style.Alpha));
+    const double shift = PixelShift(style.Width);
+    painter.translate(shift, shift);
     painter.drawPath(outline);
     painter.restore();
 }
 
 } // namespace
+
+double PixelShift(int width)
+{
+    return std::max(1, width) % 2 == 1 ? 0.5 : 0.0;
+}
 
 QPainterPath StrokeOutline(const QPolygonF &pointsIn, const TLineStyle &style)
 {
@@ -176,7 +183,9 @@ QPainterPath StrokeOutline(const QPolygonF &pointsIn, const TLineStyle &style)
     const QVector<qreal> dashes = DashPattern(style.DashStyle);
     if (!dashes.isEmpty()) {
         stroker.setDashPattern(dashes);
-        stroker.setDashOffset(DashOffset);
+        // With the half-pixel shift the dashes of a straight line would start and end
+        // in mid-pixel; moving the pattern by that half pixel keeps them sharp.
+        stroker.setDashOffset(DashOffset - PixelShift(style.Width) / w);
     }
     QPainterPath outline = stroker.createStroke(centre);
     const QPainterPath startCap = CapShape(style.StartCap, startPt, startDir, style);
@@ -218,22 +227,24 @@ void DrawBeziers(QPainter &painter, const QPolygonF &points, const TLineStyle &s
 void DrawCapSample(QPainter &painter, const QRect &cell, int cap, bool atStart)
 {
     TLineStyle style;
-    style.Width = 2;
+    style.Width = 4;
+    style.ArrowHeight = 3;
+    style.ArrowWidth = 3;
     (atStart ? style.StartCap : style.EndCap) = cap;
-    const double y = cell.y() + cell.height() / 2.0;
-    const double margin = 6;
-    const QPointF near(cell.x() + (atStart ? margin : 0), y);
-    const QPointF far(cell.x() + cell.width() - (atStart ? 0 : margin), y);
-    DrawPolyline(painter, QPolygonF({near, far}), style);
+    const int y = cell.y() + cell.height() / 2;
+    const int capSide = 6, plainSide = 2;
+    const QPointF left(cell.x() + (atStart ? capSide : plainSide), y);
+    const QPointF right(cell.x() + cell.width() - 1 - (atStart ? plainSide : capSide), y);
+    DrawPolyline(painter, QPolygonF({left, right}), style);
 }
 
 void DrawDashSample(QPainter &painter, const QRect &cell, int dashStyle)
 {
     TLineStyle style;
-    style.Width = 2;
+    style.Width = 3;
     style.DashStyle = dashStyle;
-    const double y = cell.y() + cell.height() / 2.0;
-    DrawPolyline(painter, QPolygonF({QPointF(cell.x(), y), QPointF(cell.x() + cell.width(), y)}), style);
+    const int y = cell.y() + cell.height() / 2;
+    DrawPolyline(painter, QPolygonF({QPointF(cell.x() + 1, y), QPointF(cell.x() + cell.width() - 2, y)}), style);
 }
 
 } // namespace LinePainter

@@ -11,6 +11,10 @@ class QRect;
 // and its two caps, so that a translucent line is equally translucent everywhere.
 namespace LinePainter {
 
+// Lines on whole map coordinates stay sharp: an odd-width line is moved half a
+// pixel so that it covers whole pixels, as an even-width one does unmoved.
+double PixelShift(int width);
+
 // The outline of the polyline through the points, caps and dashes included.
 QPainterPath StrokeOutline(const QPolygonF &points, const TLineStyle &style);
 // The polygon a chain of cubic Bezier segments flattens to (3n + 1 points).

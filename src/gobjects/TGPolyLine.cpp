@@ -268,6 +268,8 @@ void TGPolyLine::PaintTo(QPainter &ACanvas, const QPoint &TopLeft)
         QPen pen(AlphaColor(clHighlight, FTransparent), FWidth + 4);
         pen.setCapStyle(Qt::FlatCap);
         ACanvas.setPen(pen);
+        const double shift = LinePainter::PixelShift(FWidth + 4);
+        ACanvas.translate(shift, shift);
         ACanvas.drawLine(pts[FHotLine], pts[FHotLine + 1]);
         ACanvas.restore();
     }
