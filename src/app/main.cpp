@@ -1,11 +1,28 @@
+#include "app/TKorvaneMainForm.h"
+#include "core/TSConf.h"
+
 #include <QApplication>
-#include <QMainWindow>
+
+#include <cstdio>
+#include <unistd.h>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Korvane"));
-    window.show();
+    QApplication::setApplicationName(QStringLiteral("Korvane"));
+    QApplication::setOrganizationName(QStringLiteral("Halvo"));
+    // Every setting is loaded before the first window exists.
+    TSConf::Instance();
+
+    TKorvaneMainForm form;
+    form.SetCommandLineProject(QApplication::arguments().value(1));
+    // The close sequence has written everything; the program ends at once without
+    // waiting for worker threads, whatever they are doing.
+    form.Hooks().EndProcess = [] {
+        TSConf::Instance().SaveAll();
+        std::fflush(nullptr);
+        _exit(0);
+    };
+    form.show();
     return app.exec();
 }

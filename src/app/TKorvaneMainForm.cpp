@@ -1,0 +1,714 @@
+#include "app/TKorvaneMainForm.h"
+
+#include "app/TAboutBox.h"
+#include "app/TFindCombo.h"
+#include "app/TProgramInfo.h"
+#include "app/TPublicCommands.h"
+#include "app/TRecentFiles.h"
+#include "app/TToolImages.h"
+#include "app/TToolbarDock.h"
+#include "app/TWelcomeLink.h"
+#include "app/TWelcomePage.h"
+#include "app/TZoomTrack.h"
+#include "core/EKorvaneError.h"
+#include "core/TSConf.h"
+#include "platform/Registry.h"
+#include "widgets/WindowPos.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Korvane");
+const QString kToolbarsValue = QStringLiteral("Layout");
+constexpr int kToolbarsVersion = 1;
+const QByteArray kProjectMagic("NetMap bin data file");
+const QStringList *const kNoList = nullptr;
+
+const QString kSaveQuestion = QStringLiteral("Текущий проект был изменен, сохранить?");
+const QString kSaveCaption = QStringLiteral("Сохранение проекта");
+
+QString StartPageHint()
+{
+    return QStringLiteral("Стартовая страница\nПозволяет открыть существующий проект или создать новый.");
+}
+
+// The selected tab is drawn bold and no tab grows past 160 pixels.
+const char *const kTabStyle = R"(
+    QTabBar::tab { max-width: 160px; padding: 5px 14px; }
+    QTabBar::tab:selected { font-weight: bold; }
+)";
+
+} // namespace
+
+TKorvaneMainForm::TKorvaneMainForm(QWidget *parent)
+    : QMainWindow(parent)
+    , FHooks(TShellHooks::Standard())
+{
+    setObjectName(QStringLiteral("KorvaneMainForm"));
+    setWindowTitle(kCaption);
+    setWindowIcon(TToolImages::LogoIcon());
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableSize();
+        resize(std::min(1120, room.width() * 9 / 10), std::min(760, room.height() * 9 / 10));
+    }
+
+    CreateCommands();
+    CreateCentre();
+    CreateWelcomePage();
+
+    // Find history, then the recent files, which the start page shows as well.
+    FFindDropDownItems.Load(TSConf::Instance().GetValue(QStringLiteral("FindHistory"), kNoList));
+    FRecentFiles = new TRecentFiles(this);
+    connect(FRecentFiles, &TRecentFiles::OpenRequested, this, [this](const QString &path) { OpenProject(path, true); });
+    connect(FRecentFiles, &TRecentFiles::Changed, this,
+            [this] { FWelcomePage->SetRecentFiles(FRecentFiles->Files()); });
+    FRecentFiles->Load(TSConf::Instance().GetValue(QStringLiteral("FileMRU"), kNoList));
+    FWelcomePage->SetRecentFiles(FRecentFiles->Files());
+
+    CreateMenus();
+    CreateToolBars();
+    CreateDocks();
+    CreateStatusBar();
+
+    FProgressAnimationCurFrame = 119;
+    // Child processes started by user commands find the program through this.
+    qputenv("korvane", QCoreApplication::applicationFilePath().toLocal8Bit());
+
+    if (Registry::Instance().KeyExists(kToolbarsKey))
+        LoadToolbars();
+    FConsolePanel->hide();
+    SetROToolMode(true);
+    CreateTimers();
+}
+
+TKorvaneMainForm::~TKorvaneMainForm() = default;
+
+// ---------------------------------------------------------------------------------
+// Creation
+
+void TKorvaneMainForm::CreateCommands()
+{
+    FCommands = std::make_unique<TPublicCommands>(this);
+    addActions(FCommands->Actions());
+
+    QAction *editMode = PublicAction(QStringLiteral("mROToolMode"));
+    editMode->setCheckable(true);
+    connect(editMode, &QAction::triggered, this, [this] { SetROToolMode(!FROToolMode); });
+    connect(PublicAction(QStringLiteral("mClose")), &QAction::triggered, this, &QWidget::close);
+    connect(PublicAction(QStringLiteral("mForum")), &QAction::triggered, this,
+            [this] { OpenUrl(TProgramInfo::ForumUrl()); });
+    connect(PublicAction(QStringLiteral("mWWW")), &QAction::triggered, this,
+            [this] { OpenUrl(TProgramInfo::HomePageUrl()); });
+    connect(PublicAction(QStringLiteral("mAbout")), &QAction::triggered, this, [this] {
+        TAboutBox about(this);
+        about.exec();
+    });
+    QAction *findNext = PublicAction(QStringLiteral("FindNext"));
+    findNext->setEnabled(false);
+    connect(findNext, &QAction::triggered, this, &TKorvaneMainForm::FindNext);
+
+    // The start page's own two commands; they run once projects and maps can be made.
+    FWelcomeNewProject = new QAction(QStringLiteral("Создать новый проект"), this);
+    FWelcomeNewProject->setObjectName(QStringLiteral("WPNewProject"));
+    FWelcomeNewProject->setEnabled(false);
+    FWelcomeSamples = new QAction(QStringLiteral("Примеры схем"), this);
+    FWelcomeSamples->setObjectName(QStringLiteral("WPSamples"));
+    FWelcomeSamples->setEnabled(false);
+}
+
+void TKorvaneMainForm::CreateCentre()
+{
+    auto *centre = new QWidget(this);
+    centre->setObjectName(QStringLiteral("Panel1"));
+    auto *column = new QVBoxLayout(centre);
+    column->setContentsMargins(0, 2, 0, 0);
+    column->setSpacing(0);
+
+    auto *strip = new QHBoxLayout;
+    strip->setContentsMargins(4, 0, 4, 0);
+    FMapTab = new QTabBar(centre);
+    FMapTab->setObjectName(QStringLiteral("MapTab"));
+    FMapTab->setDocumentMode(true);
+    FMapTab->setExpanding(false);
+    FMapTab->setElideMode(Qt::ElideRight);
+    FMapTab->setUsesScrollButtons(true);
+    FMapTab->setStyleSheet(QString::fromLatin1(kTabStyle));
+    connect(FMapTab, &QTabBar::currentChanged, this, &TKorvaneMainForm::ActiveTabChanged);
+    auto *mapList = new QToolButton(centre);
+    mapList->setObjectName(QStringLiteral("MapTabMapSelector"));
+    mapList->setDefaultAction(PublicAction(QStringLiteral("MapSelectorView")));
+    mapList->setAutoRaise(true);
+    strip->addWidget(FMapTab, 1);
+    strip->addWidget(mapList);
+    column->addLayout(strip);
+
+    FPanel2 = new QStackedWidget(centre);
+    FPanel2->setObjectName(QStringLiteral("Panel2"));
+    FMapScrollBox = new QScrollArea(FPanel2);
+    FMapScrollBox->setObjectName(QStringLiteral("MapScrollBox"));
+    FMapScrollBox->setFrameShape(QFrame::NoFrame);
+    FMapScrollBox->setWidgetResizable(false);
+    FPanel2->addWidget(FMapScrollBox);
+    column->addWidget(FPanel2, 1);
+    setCentralWidget(centre);
+}
+
+void TKorvaneMainForm::CreateWelcomePage()
+{
+    FWelcomePage = new TWelcomePage(TProgramInfo::ProgramLinks(), FPanel2);
+    FPanel2->addWidget(FWelcomePage);
+    FWelcomePage->SetVersionText(QStringLiteral("Вы используете %1").arg(TProgramInfo::VersionText()));
+    const auto bind = [this](const char *link, QAction *action) {
+        FWelcomePage->Link(QString::fromLatin1(link))->SetAction(action);
+    };
+    bind("WPVersionInfo", PublicAction(QStringLiteral("OnLineCheckUpdates")));
+    bind("WPNewProject", FWelcomeNewProject);
+    bind("WPOpenNLURL", PublicAction(QStringLiteral("mOpenNLURL")));
+    bind("WPOpen", PublicAction(QStringLiteral("mOpen")));
+    bind("WPSamples", FWelcomeSamples);
+    bind("WPForum", PublicAction(QStringLiteral("mForum")));
+    bind("WPSite", PublicAction(QStringLiteral("mWWW")));
+    connect(FWelcomePage, &TWelcomePage::RecentFileClicked, this,
+            [this](const QString &path) { OpenProject(path, true); });
+    connect(FWelcomePage, &TWelcomePage::UrlRequested, this, [this](const QUrl &url) { FHooks.OpenUrl(url); });
+    connect(FWelcomePage, &TWelcomePage::LogoClicked, this, [this] { OpenUrl(TProgramInfo::ForumUrl()); });
+}
+
+void TKorvaneMainForm::CreateMenus()
+{
+    const auto add = [this](QMenu *menu, std::initializer_list<const char *> names) {
+        for (const char *name : names)
+            menu->addAction(PublicAction(QString::fromLatin1(name)));
+    };
+    QMenuBar *bar = menuBar();
+
+    FFileMenu = bar->addMenu(QStringLiteral("Файл"));
+    FFileMenu->setObjectName(QStringLiteral("FileMenu"));
+    add(FFileMenu, {"mCreate", "mOpen", "mOpenNLURL"});
+    FFileMenu->addSeparator();
+    add(FFileMenu, {"NewTab", "MapAddFromFile"});
+    FFileMenu->addSeparator();
+    QAction *afterRecent = FFileMenu->addSeparator();
+    add(FFileMenu, {"mSave", "mSaveAs"});
+    FFileMenu->addSeparator();
+    add(FFileMenu, {"mProjProp"});
+    FFileMenu->addSeparator();
+    add(FFileMenu, {"mClose"});
+    FRecentFiles->ShowInMenu(FFileMenu, afterRecent);
+
+    QMenu *tools = bar->addMenu(QStringLiteral("Инструменты"));
+    tools->setObjectName(QStringLiteral("ToolsMenu"));
+    add(tools, {"mLanScan", "mNlImport"});
+    tools->addSeparator();
+    add(tools, {"thMonitorShow", "mapExport"});
+
+    QMenu *settings = bar->addMenu(QStringLiteral("Настройка"));
+    settings->setObjectName(QStringLiteral("SettingsMenu"));
+    add(settings, {"mFileExecDlg"});
+    settings->addSeparator();
+    add(settings, {"mMenuEditor", "mToolEdit"});
+
+    QMenu *help = bar->addMenu(QStringLiteral("Справка"));
+    help->setObjectName(QStringLiteral("HelpMenu"));
+    add(help, {"OnLineCheckUpdates"});
+    FAutoCheckUpdate = help->addAction(QStringLiteral("Проверять обновления при запуске"));
+    FAutoCheckUpdate->setObjectName(QStringLiteral("mAutoCheckUpdate"));
+    FAutoCheckUpdate->setCheckable(true);
+    connect(FAutoCheckUpdate, &QAction::triggered, this, &TKorvaneMainForm::SetAutoCheckUpdate);
+    help->addSeparator();
+    QMenu *home = help->addMenu(TToolImages::Icon(TToolImages::tiWeb), QStringLiteral("Домашняя страница"));
+    home->setObjectName(QStringLiteral("HomePageMenu"));
+    add(home, {"mForum", "mWWW"});
+    help->addSeparator();
+    add(help, {"mAbout"});
+}
+
+void TKorvaneMainForm::CreateToolBars()
+{
+    QToolBar *file = addToolBar(QStringLiteral("Файл"));
+    file->setObjectName(QStringLiteral("FileToolBar"));
+    file->addAction(PublicAction(QStringLiteral("NewTab")));
+    QAction *open = PublicAction(QStringLiteral("mOpen"));
+    file->addAction(open);
+    if (auto *openButton = qobject_cast<QToolButton *>(file->widgetForAction(open))) {
+        FRecentMenu = new QMenu(openButton);
+        FRecentMenu->setObjectName(QStringLiteral("RecentFilesMenu"));
+        FRecentFiles->ShowAsMenu(FRecentMenu);
+        openButton->setMenu(FRecentMenu);
+        openButton->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    file->addAction(PublicAction(QStringLiteral("mSave")));
+    file->addSeparator();
+    file->addAction(PublicAction(QStringLiteral("mROToolMode")));
+
+    QToolBar *find = addToolBar(QStringLiteral("Поиск"));
+    find->setObjectName(QStringLiteral("FindToolBar"));
+    find->addAction(PublicAction(QStringLiteral("MapSelectorView")));
+    find->addAction(PublicAction(QStringLiteral("ShowDBNavigator")));
+    find->addAction(PublicAction(QStringLiteral("ShowSwithSnmpInfo")));
+    find->addSeparator();
+    FFindCombo = new TFindCombo(FFindDropDownItems, find);
+    find->addWidget(FFindCombo);
+    find->addAction(PublicAction(QStringLiteral("FindNext")));
+    connect(FFindCombo, &TFindCombo::FindTextChanged, this, &TKorvaneMainForm::FindTextChanged);
+    connect(FFindCombo, &TFindCombo::FindRequested, this, [this] {
+        QAction *findNext = PublicAction(QStringLiteral("FindNext"));
+        if (findNext->isEnabled())
+            findNext->trigger();
+    });
+
+    // The editing toolbars; the map editor fills them.
+    FTBXDock6 = new TToolbarDock(QStringLiteral("TBXDock6"), this, Qt::TopToolBarArea);
+    FTBXDock6->AddToolBar(QStringLiteral("ObjectsToolBar"), QStringLiteral("Операции с объектами"));
+    FTBXDock6->AddToolBar(QStringLiteral("FontsToolBar"), QStringLiteral("Шрифты"));
+    FTBXDock7 = new TToolbarDock(QStringLiteral("TBXDock7"), this, Qt::LeftToolBarArea);
+    FTBXDock7->AddToolBar(QStringLiteral("IconCaptionToolBar"), QStringLiteral("Положение подписи иконок"));
+}
+
+void TKorvaneMainForm::CreateDocks()
+{
+    FConsolePanel = new QDockWidget(QStringLiteral("Вывод консоли"), this);
+    FConsolePanel->setObjectName(QStringLiteral("ConsolePanel"));
+    FConsoleTabs = new QTabWidget(FConsolePanel);
+    FConsoleTabs->setObjectName(QStringLiteral("ConsoleTabs"));
+    FConsoleTabs->setDocumentMode(true);
+    auto *closeAll = new QToolButton(FConsoleTabs);
+    closeAll->setObjectName(QStringLiteral("ConsoleCloseAll"));
+    closeAll->setIcon(TToolImages::Icon(TToolImages::tiCloseAll));
+    closeAll->setToolTip(QStringLiteral("Закрыть все закладки"));
+    closeAll->setAutoRaise(true);
+    connect(closeAll, &QToolButton::clicked, this, [this] {
+        while (FConsoleTabs->count() > 0) {
+            QWidget *page = FConsoleTabs->widget(0);
+            FConsoleTabs->removeTab(0);
+            delete page;
+        }
+    });
+    FConsoleTabs->setCornerWidget(closeAll, Qt::TopRightCorner);
+    FConsolePanel->setWidget(FConsoleTabs);
+    addDockWidget(Qt::BottomDockWidgetArea, FConsolePanel);
+
+    FShablonPanel = new QDockWidget(QStringLiteral("Шаблоны"), this);
+    FShablonPanel->setObjectName(QStringLiteral("ShablonPanel"));
+    FShablonTreeView = new QTreeWidget(FShablonPanel);
+    FShablonTreeView->setObjectName(QStringLiteral("ShablonTreeView"));
+    FShablonTreeView->setHeaderHidden(true);
+    FShablonTreeView->setRootIsDecorated(false);
+    FShablonPanel->setWidget(FShablonTreeView);
+    addDockWidget(Qt::RightDockWidgetArea, FShablonPanel);
+}
+
+void TKorvaneMainForm::CreateStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    const auto item = [bar](const char *name, const QString &text, int minWidth) {
+        auto *label = new QLabel(text, bar);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setMinimumWidth(minWidth);
+        label->setAlignment(Qt::AlignCenter);
+        return label;
+    };
+    FMainStatus = item("MainStatus", QString(), 120);
+    FMainStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    FStMouse = item("stMouse", QStringLiteral("0/0"), 80);
+    FStMouse->setToolTip(QStringLiteral("Положение указателя"));
+    FStObjects = item("stObjects", QStringLiteral("0/0"), 80);
+    FStObjects->setToolTip(QStringLiteral("Выделено / всего объектов"));
+    FZoomTrack = new TZoomTrack(bar);
+    FStConnection = item("stConnection", QStringLiteral("В сети"), 90);
+    FStConnection->hide();
+    bar->addWidget(FMainStatus, 1);
+    bar->addPermanentWidget(FStMouse);
+    bar->addPermanentWidget(FStObjects);
+    bar->addPermanentWidget(FZoomTrack);
+    bar->addPermanentWidget(FStConnection);
+    connect(FZoomTrack, &TZoomTrack::ZoomChosen, this, [this](int) {
+        if (!ActiveMap())
+            FZoomTrack->SetPosition(100);
+        UpdateStatusBar();
+    });
+}
+
+void TKorvaneMainForm::CreateTimers()
+{
+    const auto timer = [this](const char *name, int interval, bool singleShot) {
+        auto *t = new QTimer(this);
+        t->setObjectName(QString::fromLatin1(name));
+        t->setInterval(interval);
+        t->setSingleShot(singleShot);
+        return t;
+    };
+    FTimer1 = timer("Timer1", 1000, false);
+    connect(FTimer1, &QTimer::timeout, this, &TKorvaneMainForm::UpdateStatusBar);
+    FStatusUpdateTimer = timer("StatusUpdateTimer", 50, true);
+    connect(FStatusUpdateTimer, &QTimer::timeout, this, &TKorvaneMainForm::__UpdateStatusBar);
+    FOnLineUpdateTimer = timer("OnLineUpdateTimer", 2000, false);
+    connect(FOnLineUpdateTimer, &QTimer::timeout, this, &TKorvaneMainForm::OnLineUpdateTimerTick);
+    FNLSProgressAnimationTimer = timer("NLSProgressAnimationTimer", 100, false);
+    connect(FNLSProgressAnimationTimer, &QTimer::timeout, this, &TKorvaneMainForm::ProgressAnimationTick);
+    FTimer1->start();
+    FStatusUpdateTimer->start();
+}
+
+// ---------------------------------------------------------------------------------
+// First show
+
+void TKorvaneMainForm::showEvent(QShowEvent *event)
+{
+    if (!FFirstShown) {
+        FFirstShown = true;
+        FirstShow();
+    }
+    QMainWindow::showEvent(event);
+}
+
+void TKorvaneMainForm::FirstShow()
+{
+    const bool autoCheck = TSConf::Instance().GetValue(QStringLiteral("AutoCheckUpdate"), "1") == QLatin1String("1");
+    FAutoCheckUpdate->setChecked(autoCheck);
+    if (autoCheck)
+        FOnLineUpdateTimer->start();
+
+    LoadWindowPos(this, kWndPosKey, QString());
+    QTimer::singleShot(0, this, &TKorvaneMainForm::ShowLoadWarning);
+
+    if (!FCommandLineProject.isEmpty()) {
+        OpenProject(FCommandLineProject, true);
+        return;
+    }
+    ShowWelcomePage();
+}
+
+void TKorvaneMainForm::ShowLoadWarning()
+{
+    const QString warning = Registry::Instance().TakeLoadWarning();
+    if (!warning.isEmpty())
+        Ask(QMessageBox::Warning, kCaption, warning, QMessageBox::Ok);
+}
+
+void TKorvaneMainForm::ShowWelcomePage()
+{
+    int index = FindTab(FWelcomePage);
+    if (index < 0)
+        index = AddTab(pkWelcome, FWelcomePage, FWelcomePage, QStringLiteral("Стартовая страница"), StartPageHint(),
+                       TToolImages::Icon(TToolImages::tiHome));
+    FMapTab->setCurrentIndex(index);
+    ActiveTabChanged(index);
+}
+
+// ---------------------------------------------------------------------------------
+// Tabs
+
+int TKorvaneMainForm::AddTab(TPageKind kind, void *page, QWidget *widget, const QString &caption,
+                             const QString &hint, const QIcon &icon)
+{
+    // Any other page replaces the start page.
+    if (kind != pkWelcome) {
+        const int welcome = FindTab(FWelcomePage);
+        if (welcome >= 0)
+            FMapTab->removeTab(welcome);
+    }
+    const QSignalBlocker quiet(FMapTab);
+    const int index = FMapTab->addTab(icon, caption);
+    FMapTab->setTabToolTip(index, hint);
+    FMapTab->setTabData(index, QVariantList{int(kind), quintptr(page), quintptr(widget)});
+    return index;
+}
+
+int TKorvaneMainForm::FindTab(const void *page) const
+{
+    for (int i = 0; i < FMapTab->count(); ++i)
+        if (TabPage(i) == page)
+            return i;
+    return -1;
+}
+
+void *TKorvaneMainForm::TabPage(int index) const
+{
+    const QVariantList data = FMapTab->tabData(index).toList();
+    return data.size() == 3 ? reinterpret_cast<void *>(data.at(1).value<quintptr>()) : nullptr;
+}
+
+TKorvaneMainForm::TPageKind TKorvaneMainForm::TabKind(int index) const
+{
+    const QVariantList data = FMapTab->tabData(index).toList();
+    return data.size() == 3 ? TPageKind(data.at(0).toInt()) : pkCaptured;
+}
+
+void TKorvaneMainForm::ActiveTabChanged(int index)
+{
+    if (index < 0 || index >= FMapTab->count())
+        return;
+    const QVariantList data = FMapTab->tabData(index).toList();
+    if (data.size() != 3)
+        return;
+    auto *widget = reinterpret_cast<QWidget *>(data.at(2).value<quintptr>());
+    FPanel2->setCurrentWidget(TabKind(index) == pkMap || !widget ? static_cast<QWidget *>(FMapScrollBox) : widget);
+    FIsInternalROChange = true;
+    SetROToolMode(TabKind(index) != pkMap || FROToolMode);
+    UpdateStatusBar();
+}
+
+TGObjEditor *TKorvaneMainForm::ActiveMap() const
+{
+    const int index = FMapTab->currentIndex();
+    if (index < 0 || index >= FMapTab->count() || TabKind(index) != pkMap)
+        return nullptr;
+    return static_cast<TGObjEditor *>(TabPage(index));
+}
+
+// ---------------------------------------------------------------------------------
+// Commands, mode and status
+
+QAction *TKorvaneMainForm::PublicAction(const QString &name) const
+{
+    return FCommands->Action(name);
+}
+
+const QList<QAction *> &TKorvaneMainForm::PublicActionList() const
+{
+    return FCommands->Actions();
+}
+
+void TKorvaneMainForm::SetROToolMode(bool readOnly)
+{
+    if (readOnly != FROToolMode) {
+        setUpdatesEnabled(false);
+        FROToolMode = readOnly;
+        PublicAction(QStringLiteral("mROToolMode"))->setChecked(!readOnly);
+        FTBXDock6->SetShown(!readOnly);
+        FTBXDock7->SetShown(!readOnly);
+        FShablonPanel->setVisible(!readOnly);
+        setUpdatesEnabled(true);
+    }
+    FIsInternalROChange = false;
+    UpdateActions();
+}
+
+void TKorvaneMainForm::UpdateActions()
+{
+    PublicAction(QStringLiteral("mROToolMode"))->setEnabled(ActiveMap() != nullptr);
+}
+
+void TKorvaneMainForm::OnStateChanged()
+{
+    if (!FMenuHost)
+        return;
+    UpdateStatusBar();
+    UpdateActions();
+}
+
+void TKorvaneMainForm::SetMenuHost(QObject *menuHost)
+{
+    FMenuHost = menuHost;
+}
+
+void TKorvaneMainForm::UpdateStatusBar()
+{
+    FStatusUpdateTimer->start();
+}
+
+void TKorvaneMainForm::__UpdateStatusBar()
+{
+    FStatusUpdateTimer->stop();
+    if (!ActiveMap()) {
+        FZoomTrack->SetPosition(100);
+        FStObjects->setText(QStringLiteral("0/0"));
+        FStMouse->setText(QStringLiteral("0/0"));
+    }
+    const int index = FMapTab->currentIndex();
+    if (index < 0 || TabKind(index) != pkDBNavigator)
+        FMainStatus->clear();
+    emit StatusBarRefreshed();
+}
+
+void TKorvaneMainForm::SetAutoCheckUpdate(bool on)
+{
+    TSConf::Instance().SetValue(QStringLiteral("AutoCheckUpdate"), on ? "1" : "0");
+}
+
+void TKorvaneMainForm::OnLineUpdateTimerTick()
+{
+    // No check is running, so there is nothing to wait for.
+    FOnLineUpdateTimer->stop();
+}
+
+void TKorvaneMainForm::ProgressAnimationTick()
+{
+    FProgressAnimationCurFrame = FProgressAnimationCurFrame >= 130 ? 119 : FProgressAnimationCurFrame + 1;
+}
+
+void TKorvaneMainForm::OpenUrl(const QString &address)
+{
+    const QUrl url(address);
+    if (url.isValid() && !url.isEmpty())
+        FHooks.OpenUrl(url);
+}
+
+QMessageBox::StandardButton TKorvaneMainForm::Ask(QMessageBox::Icon icon, const QString &caption,
+                                                  const QString &text, QMessageBox::StandardButtons buttons)
+{
+    return FHooks.Ask(this, icon, caption, text, buttons);
+}
+
+// ---------------------------------------------------------------------------------
+// Find
+
+void TKorvaneMainForm::FindTextChanged(const QString &text)
+{
+    PublicAction(QStringLiteral("FindNext"))->setEnabled(!text.trimmed().isEmpty());
+}
+
+void TKorvaneMainForm::FindNext()
+{
+    const QString text = FFindCombo->currentText();
+    if (text.trimmed().isEmpty())
+        return;
+    // Maps are searched in project order; a project without maps has nothing to find.
+    Ask(QMessageBox::Warning, QStringLiteral("Поиск"), QStringLiteral("Не найдено совпадений"), QMessageBox::Ok);
+    FFindDropDownItems.Add(text);
+    FFindCombo->HistoryChanged();
+}
+
+// ---------------------------------------------------------------------------------
+// Projects
+
+void TKorvaneMainForm::OpenProject(const QString &fileName, bool deferred)
+{
+    if (deferred) {
+        FFileToBeOpened = fileName;
+        QMetaObject::invokeMethod(this, [this] { OpenProject(FFileToBeOpened, false); }, Qt::QueuedConnection);
+        return;
+    }
+    if (PublicAction(QStringLiteral("mSave"))->isEnabled()) {
+        const auto answer = Ask(QMessageBox::Question, kSaveCaption, kSaveQuestion,
+                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (answer == QMessageBox::Cancel)
+            return;
+        if (answer == QMessageBox::Yes)
+            PublicAction(QStringLiteral("mSave"))->trigger();
+    }
+    if (fileName.isEmpty())
+        return;
+    if (!QFileInfo(fileName).isFile()) {
+        Ask(QMessageBox::Warning, QStringLiteral("Ошибка открытия файла"), QStringLiteral("Файл не найден"),
+            QMessageBox::Ok);
+        return;
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Ask(QMessageBox::Warning, QStringLiteral("Ошибка открытия файла"), file.errorString(), QMessageBox::Ok);
+        return;
+    }
+    QByteArray bytes = file.readAll();
+    QBuffer stream(&bytes);
+    stream.open(QIODevice::ReadOnly);
+    try {
+        if (!LoadProjectFromStream(stream, true))
+            Ask(QMessageBox::Warning, QStringLiteral("Ошибка открытия файла"),
+                QStringLiteral("Файл не является проектом Korvane"), QMessageBox::Ok);
+    } catch (const EKorvaneError &error) {
+        Ask(QMessageBox::Critical, kCaption, error.Message(), QMessageBox::Ok);
+    }
+}
+
+bool TKorvaneMainForm::LoadProjectFromStream(QIODevice &stream, bool /*showMapList*/)
+{
+    if (stream.read(kProjectMagic.size()) != kProjectMagic)
+        return false;
+    throw EKorvaneError(QStringLiteral("Эта сборка программы не умеет читать проекты."));
+}
+
+// ---------------------------------------------------------------------------------
+// Toolbar layout
+
+void TKorvaneMainForm::LoadToolbars()
+{
+    QByteArray layout;
+    if (Registry::Instance().ReadBinary(kToolbarsKey, kToolbarsValue, layout))
+        restoreState(layout, kToolbarsVersion);
+    // The layout knows nothing of the mode: the editing toolbars follow it.
+    FTBXDock6->SetShown(!FROToolMode);
+    FTBXDock7->SetShown(!FROToolMode);
+    FShablonPanel->setVisible(!FROToolMode);
+}
+
+void TKorvaneMainForm::SaveToolbars()
+{
+    Registry::Instance().WriteBinary(kToolbarsKey, kToolbarsValue, saveState(kToolbarsVersion));
+}
+
+// ---------------------------------------------------------------------------------
+// Shutdown
+
+void TKorvaneMainForm::closeEvent(QCloseEvent *event)
+{
+    if (!CloseQuery() || !CloseSequence()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    hide();
+    FHooks.EndProcess();
+}
+
+bool TKorvaneMainForm::CloseQuery()
+{
+    QAction *save = PublicAction(QStringLiteral("mSave"));
+    if (!save->isEnabled())
+        return true;
+    switch (Ask(QMessageBox::Question, kSaveCaption, kSaveQuestion,
+                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        save->trigger();
+        return true;
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TKorvaneMainForm::CloseSequence()
+{
+    SaveToolbars();
+    try {
+        SaveWindowPos(this, kWndPosKey, QString());
+    } catch (const EKorvaneError &error) {
+        Ask(QMessageBox::Critical, kCaption, error.Message(), QMessageBox::Ok);
+        return false;
+    }
+    TSConf &conf = TSConf::Instance();
+    conf.SetValue(QStringLiteral("FileMRU"), FRecentFiles->Files());
+    conf.SetValue(QStringLiteral("FindHistory"), FFindDropDownItems.Items());
+    return true;
+}

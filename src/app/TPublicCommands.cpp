@@ -1,0 +1,72 @@
+#include "app/TPublicCommands.h"
+
+#include <QAction>
+#include <QKeySequence>
+
+const QList<TPublicCommands::Row> &TPublicCommands::Table()
+{
+    using I = TToolImages;
+    static const QList<Row> rows = {
+        {"mCreate", "Новый проект", "Ctrl+N", "", I::tiNewProject, false},
+        {"mOpen", "Открыть проект", "Ctrl+O", "Имя файла существующего проекта", I::tiOpen, false},
+        {"mOpenNLURL", "Новый проект с сервера NodeLedger", "", "", I::tiServer, false},
+        {"mSave", "Сохранить", "Ctrl+S", "", I::tiSave, false},
+        {"mSaveAs", "Сохранить как", "", "Новое имя файла", I::tiNone, false},
+        {"mProjProp", "Свойства проекта", "", "", I::tiProperties, false},
+        {"mClose", "Выход", "Alt+F4", "", I::tiExit, true},
+        {"NewTab", "Добавить новую схему к проекту", "", "", I::tiNewMap, false},
+        {"DeleteTab", "Удалить схему из проекта", "", "", I::tiNone, false},
+        {"TabProp", "Свойства схемы", "", "", I::tiNone, false},
+        {"CloseTab", "Закрыть закладку", "", "", I::tiNone, false},
+        {"SaveMapAs", "Сохранить схему как", "", "", I::tiNone, false},
+        {"MapAddFromFile", "Добавить схему из файла", "", "", I::tiImport, false},
+        {"MapSelectorView", "Список карт", "", "", I::tiMapList, false},
+        {"mapExport", "Экспорт", "", "Идентификатор схемы", I::tiExport, false},
+        {"mapOpen", "Открыть схему", "", "Идентификатор схемы", I::tiNone, false},
+        {"mROToolMode", "Разрешить редактирование", "F10", "", I::tiEditMode, true},
+        {"FindNext", "Поиск", "F3", "Строка для поиска", I::tiFind, true},
+        {"mLanScan", "Сканер сети", "", "Диапазон IP адресов", I::tiScanner, false},
+        {"mNlImport", "Импорт хостов из базы NodeLedger", "", "", I::tiImport, false},
+        {"ShowDBNavigator", "База данных NodeLedger", "", "", I::tiDatabase, false},
+        {"ShowSwithSnmpInfo", "SNMP информация", "", "Адрес опрашиваемого устройства", I::tiSwitch, false},
+        {"thMonitorShow", "Монитор потоков", "", "", I::tiThreads, false},
+        {"mFileExecDlg", "Команды и приложения", "", "", I::tiCommands, false},
+        {"mMenuEditor", "Редактор меню", "", "", I::tiMenu, false},
+        {"mToolEdit", "Редактировать панели инструментов", "", "", I::tiToolbars, false},
+        {"mCloseConsoleTab", "Закрыть все приложения", "Alt+X", "", I::tiCloseAll, false},
+        {"OnLineCheckUpdates", "Проверить обновления", "", "", I::tiUpdate, false},
+        {"mForum", "Форум", "", "", I::tiForum, true},
+        {"mWWW", "Официальный сайт", "", "", I::tiWeb, true},
+        {"mAbout", "О программе", "", "", I::tiInfo, true},
+    };
+    return rows;
+}
+
+TPublicCommands::TPublicCommands(QObject *owner)
+{
+    for (const Row &row : Table()) {
+        auto *action = new QAction(QString::fromUtf8(row.Caption), owner);
+        const QString name = QString::fromLatin1(row.Name);
+        action->setObjectName(name);
+        action->setStatusTip(action->text());
+        if (*row.Shortcut) {
+            const QKeySequence keys(QString::fromLatin1(row.Shortcut));
+            action->setShortcut(keys);
+            action->setToolTip(action->text() + QStringLiteral(" (") +
+                               keys.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+        }
+        const QString keyword = QString::fromUtf8(row.HelpKeyword);
+        action->setWhatsThis(keyword);
+        action->setProperty("HelpKeyword", keyword);
+        if (row.Image != TToolImages::tiNone)
+            action->setIcon(TToolImages::Icon(row.Image));
+        action->setEnabled(row.Available);
+        FActions.append(action);
+        FByName.insert(name.toUpper(), action);
+    }
+}
+
+QAction *TPublicCommands::Action(const QString &name) const
+{
+    return FByName.value(name.toUpper(), nullptr);
+}
