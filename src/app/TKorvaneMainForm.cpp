@@ -13,7 +13,7 @@
 #include "core/EKorvaneError.h"
 #include "core/TSConf.h"
 #include "platform/Registry.h"
-#include "widgets/WindowPos.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>

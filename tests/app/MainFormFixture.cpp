@@ -1,0 +1,43 @@
+#include "MainFormFixture.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QTest>
+
+std::unique_ptr<TKorvaneMainForm> MainFormTest::MakeForm()
+{
+    auto form = std::make_unique<TKorvaneMainForm>();
+    TShellHooks &hooks = form->Hooks();
+    hooks.Ask = [this](QWidget *, QMessageBox::Icon, const QString &caption, const QString &text,
+                       QMessageBox::StandardButtons) {
+        Asked.append(caption + QLatin1Char('|') + text);
+        return Answer;
+    };
+    hooks.OpenUrl = [this](const QUrl &url) { Opened.append(url); };
+    hooks.EndProcess = [this] { ++Ended; };
+    return form;
+}
+
+void MainFormTest::Settle(int ms)
+{
+    QCoreApplication::processEvents();
+    if (ms > 0)
+        QTest::qWait(ms);
+    QCoreApplication::processEvents();
+}
+
+QStringList MainFormTest::MenuCommands(const QMenu *menu)
+{
+    QStringList names;
+    for (const QAction *action : menu->actions())
+        if (!action->isSeparator() && !action->objectName().isEmpty())
+            names.append(action->objectName());
+    return names;
+}
+
+QMenu *MainFormTest::Menu(TKorvaneMainForm &form, const char *name) const
+{
+    return form.findChild<QMenu *>(QString::fromLatin1(name));
+}
