@@ -33,7 +33,9 @@ TFindCombo::TFindCombo(TFindHistory &history, QWidget *parent)
     setCompleter(FFindComboList);
 
     connect(lineEdit(), &QLineEdit::textChanged, this, &TFindCombo::FindTextChanged);
-    connect(lineEdit(), &QLineEdit::returnPressed, this, &TFindCombo::FindRequested);
+    // Enter searches and goes no further: the combo box would hand it back to the line
+    // edit, which would report it a second time.
+    lineEdit()->installEventFilter(this);
     HistoryChanged();
 }
 
@@ -48,6 +50,18 @@ void TFindCombo::HistoryChanged()
         setEditText(text);
     }
     FFiltered->setStringList(FHistory.Items());
+}
+
+bool TFindCombo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            emit FindRequested();
+            return true;
+        }
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 void TFindCombo::keyPressEvent(QKeyEvent *event)

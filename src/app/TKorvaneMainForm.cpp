@@ -334,11 +334,13 @@ void TKorvaneMainForm::CreateStatusBar()
         auto *label = new QLabel(text, bar);
         label->setObjectName(QString::fromLatin1(name));
         label->setMinimumWidth(minWidth);
+        label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         label->setAlignment(Qt::AlignCenter);
         return label;
     };
     FMainStatus = item("MainStatus", QString(), 120);
     FMainStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    FMainStatus->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     FStMouse = item("stMouse", QStringLiteral("0/0"), 80);
     FStMouse->setToolTip(QStringLiteral("Положение указателя"));
     FStObjects = item("stObjects", QStringLiteral("0/0"), 80);

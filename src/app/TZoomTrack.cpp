@@ -14,6 +14,7 @@ TZoomTrack::TZoomTrack(QWidget *parent)
     , FPopup(new QMenu(this))
 {
     setObjectName(QStringLiteral("ZoomTrack"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(4, 0, 4, 0);
     row->setSpacing(6);

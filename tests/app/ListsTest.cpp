@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 #include "app/TFindHistory.h"
 #include "app/TPathEllipsis.h"
 #include "app/TRecentFiles.h"
@@ -46,8 +47,8 @@ TEST(FindHistory, NewestFirstOnceEachAtMostTwenty)
     EXPECT_EQ(history.Items().first(), QStringLiteral("HOST10"));
     EXPECT_EQ(history.Items().size(), TFindHistory::MaxCount);
     EXPECT_EQ(history.Matching(QStringLiteral("Host1")),
-              QStringList({"HOST10", "host25", "host24", "host23", "host22", "host21", "host20", "host19", "host18",
-                           "host17", "host16", "host15", "host14", "host13", "host12", "host11"}));
+              QStringList({"HOST10", "host19", "host18", "host17", "host16", "host15", "host14", "host13", "host12",
+                           "host11"}));
 
     TFindHistory stored;
     stored.Load({"a", "A", "b"});

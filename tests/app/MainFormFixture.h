@@ -1,4 +1,5 @@
 #pragma once
+#include "QtPrinters.h"
 #include "app/TKorvaneMainForm.h"
 
 #include <gtest/gtest.h>

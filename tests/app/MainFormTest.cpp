@@ -1,6 +1,7 @@
 #include "MainFormFixture.h"
 
 #include "app/TFindCombo.h"
+#include "app/TRecentFiles.h"
 #include "app/TWelcomeLink.h"
 #include "app/TWelcomePage.h"
 #include "app/TZoomTrack.h"

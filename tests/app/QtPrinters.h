@@ -1,0 +1,20 @@
+#pragma once
+#include <QStringList>
+
+#include <ostream>
+
+// Readable failure messages for Qt strings.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList &list, std::ostream *os)
+{
+    *os << '{';
+    for (int i = 0; i < list.size(); ++i) {
+        *os << (i ? ", " : "");
+        PrintTo(list.at(i), os);
+    }
+    *os << '}';
+}
