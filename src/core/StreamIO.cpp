@@ -44,12 +44,12 @@ qint64 WriteStreamString(QIODevice &stream, const QString &text)
 {
     const qint32 length = qint32(2 + 2 * text.size());
     qint64 written = WriteInt32(stream, length);
-    written += stream.write("\xFF\xFE", 2);
-    for (QChar c : text) {
-        const quint16 unit = qToLittleEndian(c.unicode());
-        written += stream.write(reinterpret_cast<const char *>(&unit), 2);
-    }
-    return written;
+    // One write for the whole text: object lists write tens of thousands of these.
+    QByteArray bytes(2 + 2 * text.size(), Qt::Uninitialized);
+    bytes[0] = char(0xFF);
+    bytes[1] = char(0xFE);
+    qToLittleEndian<quint16>(text.utf16(), text.size(), bytes.data() + 2);
+    return written + stream.write(bytes);
 }
 
 qint64 WriteStreamAnsiString(QIODevice &stream, const QString &text)

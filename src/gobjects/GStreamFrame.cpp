@@ -7,11 +7,38 @@
 #include <QIODevice>
 #include <QtEndian>
 
+namespace {
+
+// Class names are plain ASCII in practice; the code page converter is only needed
+// for anything else.
+bool IsAscii(const QByteArray &bytes)
+{
+    for (char c : bytes)
+        if (uchar(c) >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
 namespace GStreamFrame {
+
+QByteArray ClassNameToAnsi(const QString &className)
+{
+    for (QChar c : className)
+        if (c.unicode() >= 0x80)
+            return AnsiCodec::ToAnsi(className);
+    return className.toLatin1();
+}
+
+QString ClassNameFromAnsi(const QByteArray &bytes)
+{
+    return IsAscii(bytes) ? QString::fromLatin1(bytes) : AnsiCodec::FromAnsi(bytes);
+}
 
 qint64 WriteHead(QIODevice &stream, const QByteArray &mark, const QString &className)
 {
-    const QByteArray name = AnsiCodec::ToAnsi(className);
+    const QByteArray name = ClassNameToAnsi(className);
     qint64 n = StreamIO::WriteBytes(stream, mark);
     n += StreamIO::WriteInt32(stream, qint32(name.size()));
     n += StreamIO::WriteBytes(stream, name);

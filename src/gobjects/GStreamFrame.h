@@ -28,6 +28,10 @@ inline const QByteArray &ListMark()
 // Class names are at most 255 bytes; a larger length in a record reads as 255.
 constexpr qint32 MaxClassNameLength = 255;
 
+// Class names to and from the ANSI code page.
+QByteArray ClassNameToAnsi(const QString &className);
+QString ClassNameFromAnsi(const QByteArray &bytes);
+
 // Writes the mark, the name length and the name; returns the bytes written.
 qint64 WriteHead(QIODevice &stream, const QByteArray &mark, const QString &className);
 

@@ -147,7 +147,7 @@ qint64 TAbstractGObject::ReadFromStream(QIODevice &Stream)
     n += StreamIO::ReadInt32(Stream, FGroupId);
     n += StreamIO::ReadStreamString(Stream, FHint);
     n += StreamIO::ReadStreamString(Stream, FLink);
-    const QString nameRead = AnsiCodec::FromAnsi(nameBytes);
+    const QString nameRead = GStreamFrame::ClassNameFromAnsi(nameBytes);
     if (nameRead != ClassName())
         throw EKorvaneError(GStreamFrame::ClassMismatchMessage(nameRead, ClassName()));
     // A record cut short is damaged data, not an object of empty fields.
@@ -259,7 +259,7 @@ QByteArray TAbstractGObject::ClassNameOfStream(QIODevice &Stream)
 std::unique_ptr<TAbstractGObject> TAbstractGObject::CreateFromStreeam(QIODevice &Stream, TGObjectList *AParent,
                                                                       qint64 &btRd)
 {
-    const QString name = AnsiCodec::FromAnsi(ClassNameOfStream(Stream));
+    const QString name = GStreamFrame::ClassNameFromAnsi(ClassNameOfStream(Stream));
     const TGObjectClass *cls = FindClass(name);
     if (!cls)
         throw EKorvaneError(QStringLiteral("Класс ") + name + QStringLiteral(" не зарегистрирован."));

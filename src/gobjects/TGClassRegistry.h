@@ -22,13 +22,21 @@ public:
     void Register(TClass cls)
     {
         const QString key = cls.ClassName.toUpper();
-        if (!FClasses.contains(key))
+        if (!FClasses.contains(key)) {
             FClasses.insert(key, std::move(cls));
+            FLastFound = nullptr;
+        }
     }
     const TClass *Find(const QString &className) const
     {
+        // Lists hold long runs of one class: the last hit answers most lookups.
+        if (FLastFound && FLastFound->ClassName == className)
+            return FLastFound;
         auto it = FClasses.constFind(className.toUpper());
-        return it == FClasses.constEnd() ? nullptr : &it.value();
+        if (it == FClasses.constEnd())
+            return nullptr;
+        FLastFound = &it.value();
+        return FLastFound;
     }
     // Registered names, sorted without regard to case.
     QStringList Names() const
@@ -41,4 +49,5 @@ public:
 
 private:
     QMap<QString, TClass> FClasses;
+    mutable const TClass *FLastFound = nullptr;
 };

@@ -58,7 +58,7 @@ qint64 TGObgectAbstractData::ReadFromStream(QIODevice &Stream)
         throw EKorvaneError(GStreamFrame::BadMarkMessage(ClassName()));
     QByteArray nameBytes;
     n += GStreamFrame::ReadClassName(Stream, nameBytes);
-    const QString nameRead = AnsiCodec::FromAnsi(nameBytes);
+    const QString nameRead = GStreamFrame::ClassNameFromAnsi(nameBytes);
     if (nameRead != ClassName())
         throw EKorvaneError(GStreamFrame::ClassMismatchMessage(nameRead, ClassName()));
     qint32 len = 0;
@@ -94,7 +94,7 @@ std::unique_ptr<TGObgectAbstractData> TGObgectAbstractData::CreateFromStreeam(QI
                                                                               TAbstractGObject *AParent,
                                                                               qint64 &btRd)
 {
-    const QString name = AnsiCodec::FromAnsi(ClassNameOfStream(Stream));
+    const QString name = GStreamFrame::ClassNameFromAnsi(ClassNameOfStream(Stream));
     const TGObjectDataClass *cls = FindClass(name);
     if (!cls)
         throw EKorvaneError(QStringLiteral("Класс ") + name + QStringLiteral("не зарегистрирован."));

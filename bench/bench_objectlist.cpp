@@ -1,0 +1,142 @@
+// Reading and writing a map's object list of 50,000 objects, against copying the same
+// number of bytes in memory. Run with KORVANE_BENCH=ON; the ratios are printed as the
+// counters "x_memcpy" (time of the list operation over time of the copy).
+#include "core/StreamIO.h"
+#include "gobjects/TAbstractGObject.h"
+#include "gobjects/TGObjectList.h"
+
+#include <QBuffer>
+#include <QIODevice>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int ObjectCount = 50000;
+
+// A rectangle object with the fields a typical shape streams after the base record.
+class TBenchBox : public TAbstractGObject
+{
+    KORVANE_GCLASS(TBenchBox)
+public:
+    explicit TBenchBox(TGObjectList *p = nullptr) : TAbstractGObject(p) {}
+    TRect FRect;
+    qint64 WriteToStream(QIODevice &s) override
+    {
+        qint64 n = TAbstractGObject::WriteToStream(s);
+        for (int v : {FRect.Left, FRect.Top, FRect.Right, FRect.Bottom})
+            n += StreamIO::WriteInt32(s, v);
+        return n;
+    }
+    qint64 ReadFromStream(QIODevice &s) override
+    {
+        qint64 n = TAbstractGObject::ReadFromStream(s);
+        for (int *v : {&FRect.Left, &FRect.Top, &FRect.Right, &FRect.Bottom})
+            n += StreamIO::ReadInt32(s, *v);
+        return n;
+    }
+};
+
+void Fill(TGObjectList &list)
+{
+    TAbstractGObject::RegisterClass<TBenchBox>();
+    for (int i = 0; i < ObjectCount; ++i) {
+        auto box = std::make_unique<TBenchBox>();
+        box->FRect = TRect(i, i, i + 40, i + 20);
+        box->SetHint(QStringLiteral("$(Name) node %1").arg(i));
+        list.Add(std::move(box));
+    }
+}
+
+QByteArray Write(TGObjectList &list)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    list.WriteToStream(buffer, false);
+    return bytes;
+}
+
+// Seconds per copy of `size` bytes, measured apart so each list benchmark can report
+// its own ratio.
+double CopySeconds(qsizetype size)
+{
+    std::vector<char> from(size_t(size), 'x');
+    std::vector<char> to(static_cast<size_t>(size));
+    const int rounds = 50;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i) {
+        std::memcpy(to.data(), from.data(), to.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
+}
+
+void ReportRatio(benchmark::State &state, qsizetype bytes, double seconds)
+{
+    state.counters["bytes"] = double(bytes);
+    state.counters["x_memcpy"] = seconds / CopySeconds(bytes);
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
+}
+
+void BM_WriteObjectList(benchmark::State &state)
+{
+    TGObjectList list;
+    Fill(list);
+    qsizetype size = 0;
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const QByteArray bytes = Write(list);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        size = bytes.size();
+        benchmark::DoNotOptimize(bytes.constData());
+    }
+    ReportRatio(state, size, total / double(state.iterations()));
+}
+
+void BM_ReadObjectList(benchmark::State &state)
+{
+    TGObjectList source;
+    Fill(source);
+    QByteArray bytes = Write(source);
+    double total = 0;
+    for (auto _ : state) {
+        TGObjectList list;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        const auto start = std::chrono::steady_clock::now();
+        list.ReadFromStream(buffer);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        list.Clear(); // freeing is not part of reading
+        state.ResumeTiming();
+    }
+    ReportRatio(state, bytes.size(), total / double(state.iterations()));
+}
+
+void BM_CopySameBytes(benchmark::State &state)
+{
+    TGObjectList source;
+    Fill(source);
+    const QByteArray bytes = Write(source);
+    std::vector<char> to(size_t(bytes.size()));
+    for (auto _ : state) {
+        std::memcpy(to.data(), bytes.constData(), to.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+
+} // namespace
+
+BENCHMARK(BM_WriteObjectList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadObjectList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopySameBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,100 @@
+// Object lists, object records and data records from untrusted bytes: every outcome
+// is a list or an EKorvaneError, and what was read writes back and reads again.
+#include "core/EKorvaneError.h"
+#include "core/StreamIO.h"
+#include "gobjects/TAbstractGObject.h"
+#include "gobjects/TGObgectAbstractData.h"
+#include "gobjects/TGObjectList.h"
+
+#include <QBuffer>
+#include <QIODevice>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+// A subclass with fields of its own, so records with more than the base are reached.
+class TFuzzBox : public TAbstractGObject
+{
+    KORVANE_GCLASS(TFuzzBox)
+public:
+    explicit TFuzzBox(TGObjectList *p) : TAbstractGObject(p) {}
+    TRect FRect;
+    TRect GetBoundsRect() override { return FRect; }
+    QPoint GetPosition() const override { return FRect.TopLeft(); }
+    qint64 WriteToStream(QIODevice &s) override
+    {
+        qint64 n = TAbstractGObject::WriteToStream(s);
+        for (int v : {FRect.Left, FRect.Top, FRect.Right, FRect.Bottom})
+            n += StreamIO::WriteInt32(s, v);
+        return n;
+    }
+    qint64 ReadFromStream(QIODevice &s) override
+    {
+        qint64 n = TAbstractGObject::ReadFromStream(s);
+        for (int *v : {&FRect.Left, &FRect.Top, &FRect.Right, &FRect.Bottom})
+            n += StreamIO::ReadInt32(s, *v);
+        return n;
+    }
+};
+
+QByteArray WriteList(TGObjectList &list)
+{
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    list.WriteToStream(buffer, true);
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    TAbstractGObject::RegisterClass<TFuzzBox>();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        const QByteArray name = TAbstractGObject::ClassNameOfStream(buffer);
+        if (buffer.pos() != 0 || name.size() > 255)
+            abort();
+        TGObgectAbstractData::ClassNameOfStream(buffer);
+    }
+    TGObjectList list;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        try {
+            const qint64 n = list.ReadFromStream(buffer);
+            if (n != buffer.pos())
+                abort();
+        } catch (const EKorvaneError &) {
+        }
+    }
+    for (int i = 0; i < list.Count(); ++i) {
+        TAbstractGObject *obj = list.Items(i);
+        obj->GetBoundsRect();
+        obj->StartEdit();
+        obj->CancelEdit();
+    }
+    // What was read writes back and reads again into the same objects.
+    QByteArray again = WriteList(list);
+    TGObjectList copy;
+    QBuffer buffer(&again);
+    buffer.open(QIODevice::ReadOnly);
+    try {
+        copy.ReadFromStream(buffer);
+    } catch (const EKorvaneError &) {
+        abort();
+    }
+    if (copy.Count() != list.Count() || WriteList(copy) != again)
+        abort();
+    return 0;
+}
