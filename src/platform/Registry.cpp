@@ -9,6 +9,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 // The store file is text, one record a line, so that a person can read it:
 //
 //   KORVANE-REGISTRY 1
@@ -391,7 +393,17 @@ bool Registry::ParseStore(const QByteArray &bytes)
         }
         if (!ok)
             return false;
-        MakeKey(current).values.append(std::move(v));
+        // A name given twice (a hand-edited file) keeps its last value, as a second
+        // write would.
+        QList<Value> &values = MakeKey(current).values;
+        auto same = std::find_if(values.begin(), values.end(),
+                                 [&](const Value &o) { return o.name.compare(v.name, Qt::CaseInsensitive) == 0; });
+        if (same != values.end()) {
+            v.name = same->name;
+            *same = std::move(v);
+        }
+        else
+            values.append(std::move(v));
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "platform/Registry.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -160,6 +161,20 @@ TEST(Registry, DamagedStoreIsSetAsideWithOneWarning)
         EXPECT_EQ(reopened.ValueNames(kKey), QStringList{QStringLiteral("new")}) << c.what;
         EXPECT_EQ(DamagedCopies(dir.path()).size(), 1) << c.what;
     }
+}
+
+TEST(Registry, HandEditedStoreKeepsTheLastOfARepeatedValue)
+{
+    QTemporaryDir dir;
+    QByteArray bytes = "KORVANE-REGISTRY 1\nK Software%5C%5CHalvo\nS Name first\nS NAME second%20value\n";
+    bytes += "END " + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + '\n';
+    WriteAll(dir.filePath(QStringLiteral("registry.dat")), bytes);
+    Registry store(dir.path());
+    EXPECT_TRUE(store.TakeLoadWarning().isEmpty());
+    EXPECT_EQ(store.ValueNames(QStringLiteral("Software\\Halvo")), QStringList{QStringLiteral("Name")});
+    QString text;
+    EXPECT_TRUE(store.ReadString(QStringLiteral("software\\halvo"), QStringLiteral("name"), text));
+    EXPECT_EQ(text, QStringLiteral("second value"));
 }
 
 TEST(Registry, UnwritableFolderReportsFailure)
