@@ -12,6 +12,7 @@
 #include "app/TZoomTrack.h"
 #include "core/EKorvaneError.h"
 #include "core/TSConf.h"
+#include "gobjects/TGPictureList.h"
 #include "platform/Registry.h"
 #include "widgets/WindowPlacement.h"
 
@@ -98,6 +99,11 @@ TKorvaneMainForm::TKorvaneMainForm(QWidget *parent)
     CreateDocks();
     CreateStatusBar();
 
+    const QPointer<TKorvaneMainForm> self(this);
+    TGPictureList::Global().SetOnChangeState([self](TGPictureList *) {
+        if (self)
+            self->OnStateChanged();
+    });
     FProgressAnimationCurFrame = 119;
     // Child processes started by user commands find the program through this.
     qputenv("korvane", QCoreApplication::applicationFilePath().toLocal8Bit());
@@ -135,10 +141,15 @@ void TKorvaneMainForm::CreateCommands()
     findNext->setEnabled(false);
     connect(findNext, &QAction::triggered, this, &TKorvaneMainForm::FindNext);
 
-    // The start page's own two commands; they run once projects and maps can be made.
+    // "Создать новый проект" of the start page starts a new project only when there is
+    // something to replace; otherwise it adds the first map to the project at hand, so
+    // the default project's pictures and templates are kept.
     FWelcomeNewProject = new QAction(QStringLiteral("Создать новый проект"), this);
     FWelcomeNewProject->setObjectName(QStringLiteral("WPNewProject"));
-    FWelcomeNewProject->setEnabled(false);
+    connect(FWelcomeNewProject, &QAction::triggered, this, [this] { WelcomeNewProjectCommand()->trigger(); });
+    for (const char *name : {"mCreate", "NewTab"})
+        connect(PublicAction(QString::fromLatin1(name)), &QAction::changed, this,
+                &TKorvaneMainForm::UpdateWelcomeCommands);
     FWelcomeSamples = new QAction(QStringLiteral("Примеры схем"), this);
     FWelcomeSamples->setObjectName(QStringLiteral("WPSamples"));
     FWelcomeSamples->setEnabled(false);
@@ -519,6 +530,18 @@ void TKorvaneMainForm::SetROToolMode(bool readOnly)
 void TKorvaneMainForm::UpdateActions()
 {
     PublicAction(QStringLiteral("mROToolMode"))->setEnabled(ActiveMap() != nullptr);
+    UpdateWelcomeCommands();
+}
+
+QAction *TKorvaneMainForm::WelcomeNewProjectCommand() const
+{
+    const bool somethingToReplace = TGPictureList::Global().Count() > 0 && !FMaps.isEmpty();
+    return PublicAction(QString::fromLatin1(somethingToReplace ? "mCreate" : "NewTab"));
+}
+
+void TKorvaneMainForm::UpdateWelcomeCommands()
+{
+    FWelcomeNewProject->setEnabled(WelcomeNewProjectCommand()->isEnabled());
 }
 
 void TKorvaneMainForm::OnStateChanged()

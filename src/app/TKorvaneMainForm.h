@@ -115,6 +115,8 @@ private:
     QMessageBox::StandardButton Ask(QMessageBox::Icon icon, const QString &caption, const QString &text,
                                     QMessageBox::StandardButtons buttons);
 
+    QAction *WelcomeNewProjectCommand() const;
+    void UpdateWelcomeCommands();
     void FindTextChanged(const QString &text);
     void FindNext();
     void OpenUrl(const QString &address);

@@ -399,3 +399,40 @@ TEST_F(MainFormTest, StartPageLinksAreUnderlinedWhileHovered)
         EXPECT_FALSE(link->font().underline());
     }
 }
+
+TEST_F(MainFormTest, EditModeShowsTheEditingToolbarsAndTheTemplatesPanel)
+{
+    auto form = MakeForm();
+    form->show();
+    Settle();
+    QAction *editMode = form->PublicAction(QStringLiteral("mROToolMode"));
+    const auto shown = [&form](const char *name) {
+        return !form->findChild<QWidget *>(QString::fromLatin1(name))->isHidden();
+    };
+    for (bool readOnly : {false, true, false}) {
+        SCOPED_TRACE(readOnly);
+        form->SetROToolMode(readOnly);
+        EXPECT_EQ(form->ROToolMode(), readOnly);
+        EXPECT_EQ(editMode->isChecked(), !readOnly);
+        for (const char *name : {"ObjectsToolBar", "FontsToolBar", "IconCaptionToolBar", "ShablonPanel"})
+            EXPECT_EQ(shown(name), !readOnly) << name;
+        EXPECT_TRUE(shown("FileToolBar"));
+        EXPECT_FALSE(editMode->isEnabled()); // no map to edit
+    }
+}
+
+TEST_F(MainFormTest, StateChangesRefreshOnlyOnceTheMenuHolderExists)
+{
+    auto form = MakeForm();
+    auto *refresh = form->findChild<QTimer *>(QStringLiteral("StatusUpdateTimer"));
+    form->show();
+    Settle(150);
+    ASSERT_FALSE(refresh->isActive());
+    form->OnStateChanged();
+    EXPECT_FALSE(refresh->isActive());
+
+    QObject menuHost;
+    form->SetMenuHost(&menuHost);
+    form->OnStateChanged();
+    EXPECT_TRUE(refresh->isActive());
+}

@@ -16,16 +16,6 @@
 
 namespace {
 
-// A display number that no X server on this machine uses (lock file and socket free).
-int FreeDisplay()
-{
-    for (int n = 87; n < 300; ++n)
-        if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) &&
-            !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-            return n;
-    return -1;
-}
-
 template <typename Pred>
 bool WaitFor(int ms, Pred pred)
 {
@@ -39,86 +29,155 @@ bool WaitFor(int ms, Pred pred)
     return pred();
 }
 
-// Runs an X client on the test's display and returns what it printed.
-QString RunX(const QString &display, const QString &program, const QStringList &args, int *exitCode = nullptr)
+void Stop(QProcess &process)
 {
-    QProcess tool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    tool.setProcessEnvironment(env);
-    tool.start(program, args);
-    tool.waitForFinished(15000);
-    if (exitCode)
-        *exitCode = tool.exitCode();
-    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
-}
-
-// The X server and the program are stopped whatever the test's outcome.
-struct Stopper
-{
-    QProcess &process;
-    ~Stopper()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(3000)) {
-                process.kill();
-                process.waitForFinished(3000);
-            }
-        }
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(3000);
     }
-};
+}
 
 } // namespace
 
-TEST(WindowUnderX, StartsWithTheStartPageAndWritesSettingsOnClose)
+// The real program on an X server of its own (Xvfb on a free display), driven with
+// xdotool and looked at with ImageMagick's import, as a user would see it.
+class WindowUnderX : public ::testing::Test
 {
-    for (const char *tool : {"Xvfb", "xdotool", "import"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            GTEST_SKIP() << tool << " is not installed (Debian packages xvfb, xdotool, imagemagick)";
+protected:
+    void SetUp() override
+    {
+        for (const char *tool : {"Xvfb", "xdotool", "import"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                GTEST_SKIP() << tool << " is not installed (Debian packages xvfb, xdotool, imagemagick)";
+        const int number = FreeDisplay();
+        ASSERT_GE(number, 0) << "no free X display number";
+        FDisplay = QStringLiteral(":%1").arg(number);
+        FXvfb.start(QStringLiteral("Xvfb"), {FDisplay, QStringLiteral("-screen"), QStringLiteral("0"),
+                                             QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                                             QStringLiteral("tcp")});
+        ASSERT_TRUE(FXvfb.waitForStarted(5000));
+        ASSERT_TRUE(WaitFor(10000, [&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)); }))
+            << "Xvfb did not open " << FDisplay.toStdString();
+    }
 
-    const int number = FreeDisplay();
-    ASSERT_GE(number, 0) << "no free X display number";
-    const QString display = QStringLiteral(":%1").arg(number);
+    void TearDown() override
+    {
+        Stop(FApp);
+        Stop(FXvfb);
+    }
 
-    QProcess xvfb;
-    Stopper stopX{xvfb};
-    xvfb.start(QStringLiteral("Xvfb"), {display, QStringLiteral("-screen"), QStringLiteral("0"),
-                                        QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                                        QStringLiteral("tcp")});
-    ASSERT_TRUE(xvfb.waitForStarted(5000));
-    ASSERT_TRUE(WaitFor(10000, [&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)); }))
-        << "Xvfb did not open " << display.toStdString();
+    // A display number that no X server on this machine uses (lock file and socket free).
+    static int FreeDisplay()
+    {
+        for (int n = 87; n < 300; ++n)
+            if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) &&
+                !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                return n;
+        return -1;
+    }
 
-    QTemporaryDir config;
-    QProcess app;
-    Stopper stopApp{app};
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("KORVANE_CONFIG_DIR"), config.path());
-    app.setProcessEnvironment(env);
-    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    app.start(QStringLiteral(KORVANE_APP_PATH), {});
-    ASSERT_TRUE(app.waitForStarted(5000));
+    void StartProgram()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), FDisplay);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("KORVANE_CONFIG_DIR"), FConfig.path());
+        FApp.setProcessEnvironment(env);
+        FApp.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        FApp.start(QStringLiteral(KORVANE_APP_PATH), {});
+        ASSERT_TRUE(FApp.waitForStarted(5000));
+    }
 
+    // Runs an X client on the test's display and returns what it printed.
+    QString RunX(const QString &program, const QStringList &args, int *exitCode = nullptr)
+    {
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), FDisplay);
+        tool.setProcessEnvironment(env);
+        tool.start(program, args);
+        tool.waitForFinished(15000);
+        if (exitCode)
+            *exitCode = tool.exitCode();
+        return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+    }
+
+    // The visible top-level windows titled "Korvane".
+    QStringList KorvaneWindows()
+    {
+        return RunX(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                QStringLiteral("--name"), QStringLiteral("^Korvane$")})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    int Area(const QString &window)
+    {
+        const QString shape = RunX(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
+                                                               QStringLiteral("--shell"), window});
+        int width = 0, height = 0;
+        for (const QString &line : shape.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("WIDTH=")))
+                width = line.mid(6).toInt();
+            if (line.startsWith(QLatin1String("HEIGHT=")))
+                height = line.mid(7).toInt();
+        }
+        return width * height;
+    }
+
+    void Key(const QString &window, const QString &keys)
+    {
+        RunX(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        int code = -1;
+        RunX(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys}, &code);
+        EXPECT_EQ(code, 0) << "xdotool key " << keys.toStdString();
+    }
+
+    // What was written to the settings store by the program that ran.
+    void ExpectSettingsWritten()
+    {
+        Registry written(FConfig.path());
+        QByteArray blob;
+        EXPECT_TRUE(written.ReadBinary(kToolbarsKey, QStringLiteral("Layout"), blob));
+        EXPECT_TRUE(written.ReadBinary(kWndPosKey + QStringLiteral("\\FormsPositions"),
+                                       QStringLiteral("TKorvaneMainForm"), blob));
+        QString value;
+        EXPECT_TRUE(written.ReadString(kConfigKey, QStringLiteral("FileMRU"), value));
+        EXPECT_TRUE(written.ReadString(kConfigKey, QStringLiteral("FindHistory"), value));
+    }
+
+    void ExpectClosedCleanly()
+    {
+        ASSERT_TRUE(FApp.waitForFinished(15000)) << "the window did not close";
+        EXPECT_EQ(FApp.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(FApp.exitCode(), 0);
+    }
+
+    QString FDisplay;
+    QProcess FXvfb;
+    QProcess FApp;
+    QTemporaryDir FConfig;
+};
+
+TEST_F(WindowUnderX, StartsWithTheStartPageAndWritesSettingsOnClose)
+{
+    StartProgram();
     QString window;
     ASSERT_TRUE(WaitFor(20000, [&] {
-        window = RunX(display, QStringLiteral("xdotool"),
-                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                       QStringLiteral("^Korvane$")})
-                     .section(QLatin1Char('\n'), 0, 0);
+        window = KorvaneWindows().value(0);
         return !window.isEmpty();
     })) << "no window named Korvane appeared";
 
-    // Give the first paint time, then look at the screen as a user would.
+    // Give the first paint time, then look at the screen: the start page's title band.
     const QString shot = QStringLiteral(KORVANE_BINARY_DIR "/tests/app/korvane-window.png");
-    QFile::remove(shot);
     QImage screen;
     const QColor band = TWelcomePage::BandColor();
     int bandPixels = 0;
     WaitFor(10000, [&] {
-        RunX(display, QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot});
+        QFile::remove(shot);
+        RunX(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot});
         screen = QImage(shot);
         bandPixels = 0;
         for (int y = 0; y < screen.height(); y += 2)
@@ -130,22 +189,36 @@ TEST(WindowUnderX, StartsWithTheStartPageAndWritesSettingsOnClose)
     ASSERT_FALSE(screen.isNull()) << "no screenshot at " << shot.toStdString();
     EXPECT_GT(bandPixels, 2000) << "the start page's title band is not on screen; see " << shot.toStdString();
 
-    // Close it as a user would: focus and Alt+F4.
-    int code = -1;
-    RunX(display, QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    RunX(display, QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
-                                              QStringLiteral("alt+F4")}, &code);
-    EXPECT_EQ(code, 0);
-    ASSERT_TRUE(app.waitForFinished(15000)) << "the window did not close";
-    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(app.exitCode(), 0);
+    Key(window, QStringLiteral("alt+F4"));
+    ExpectClosedCleanly();
+    ExpectSettingsWritten();
+}
 
-    Registry written(config.path());
-    QByteArray blob;
-    EXPECT_TRUE(written.ReadBinary(kToolbarsKey, QStringLiteral("Layout"), blob));
-    EXPECT_TRUE(written.ReadBinary(kWndPosKey + QStringLiteral("\\FormsPositions"), QStringLiteral("TKorvaneMainForm"),
-                                   blob));
-    QString value;
-    EXPECT_TRUE(written.ReadString(kConfigKey, QStringLiteral("FileMRU"), value));
-    EXPECT_TRUE(written.ReadString(kConfigKey, QStringLiteral("FindHistory"), value));
+TEST_F(WindowUnderX, DamagedSettingsStoreIsReportedOnceAndSetAside)
+{
+    {
+        QFile damaged(FConfig.filePath(QStringLiteral("registry.dat")));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("this is not a settings store \x01\x02\x03");
+    }
+    StartProgram();
+
+    // The main window and, over it, the message titled like the program.
+    QStringList windows;
+    ASSERT_TRUE(WaitFor(20000, [&] {
+        windows = KorvaneWindows();
+        return windows.size() == 2;
+    })) << "expected the main window and the warning, saw " << windows.size() << " window(s)";
+    const QString message = Area(windows.at(0)) < Area(windows.at(1)) ? windows.at(0) : windows.at(1);
+    const QString mainWindow = message == windows.at(0) ? windows.at(1) : windows.at(0);
+    Key(message, QStringLiteral("Return"));
+    ASSERT_TRUE(WaitFor(10000, [&] { return KorvaneWindows().size() == 1; })) << "the warning did not go away";
+    QThread::msleep(500);
+    EXPECT_EQ(KorvaneWindows(), QStringList{mainWindow}) << "the warning came back";
+
+    Key(mainWindow, QStringLiteral("alt+F4"));
+    ExpectClosedCleanly();
+    const QStringList aside = QDir(FConfig.path()).entryList({QStringLiteral("registry.dat.damaged-*")});
+    EXPECT_EQ(aside.size(), 1);
+    ExpectSettingsWritten();
 }
