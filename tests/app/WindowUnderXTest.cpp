@@ -52,31 +52,25 @@ protected:
         for (const char *tool : {"Xvfb", "xdotool", "import"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 GTEST_SKIP() << tool << " is not installed (Debian packages xvfb, xdotool, imagemagick)";
-        const int number = FreeDisplay();
-        ASSERT_GE(number, 0) << "no free X display number";
-        FDisplay = QStringLiteral(":%1").arg(number);
-        FXvfb.start(QStringLiteral("Xvfb"), {FDisplay, QStringLiteral("-screen"), QStringLiteral("0"),
-                                             QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                                             QStringLiteral("tcp")});
+        // The server takes the first free display itself and tells which one, so tests
+        // running side by side never race for a number.
+        FXvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                             QStringLiteral("0"), QStringLiteral("1280x800x24"),
+                                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         ASSERT_TRUE(FXvfb.waitForStarted(5000));
-        ASSERT_TRUE(WaitFor(10000, [&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)); }))
-            << "Xvfb did not open " << FDisplay.toStdString();
+        QByteArray announced;
+        ASSERT_TRUE(WaitFor(10000, [&] {
+            FXvfb.waitForReadyRead(100);
+            announced += FXvfb.readAllStandardOutput();
+            return announced.endsWith('\n');
+        })) << "Xvfb did not announce its display";
+        FDisplay = QLatin1Char(':') + QString::fromLatin1(announced.trimmed());
     }
 
     void TearDown() override
     {
         Stop(FApp);
         Stop(FXvfb);
-    }
-
-    // A display number that no X server on this machine uses (lock file and socket free).
-    static int FreeDisplay()
-    {
-        for (int n = 87; n < 300; ++n)
-            if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) &&
-                !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-                return n;
-        return -1;
     }
 
     void StartProgram()
