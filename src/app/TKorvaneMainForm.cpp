@@ -209,7 +209,7 @@ void TKorvaneMainForm::CreateWelcomePage()
     bind("WPSite", PublicAction(QStringLiteral("mWWW")));
     connect(FWelcomePage, &TWelcomePage::RecentFileClicked, this,
             [this](const QString &path) { OpenProject(path, true); });
-    connect(FWelcomePage, &TWelcomePage::UrlRequested, this, [this](const QUrl &url) { FHooks.OpenUrl(url); });
+    connect(FWelcomePage, &TWelcomePage::UrlRequested, this, [this](const QUrl &url) { OpenUrl(url.toString()); });
     connect(FWelcomePage, &TWelcomePage::LogoClicked, this, [this] { OpenUrl(TProgramInfo::ForumUrl()); });
 }
 
@@ -594,8 +594,11 @@ void TKorvaneMainForm::ProgressAnimationTick()
 
 void TKorvaneMainForm::OpenUrl(const QString &address)
 {
-    const QUrl url(address);
-    if (url.isValid() && !url.isEmpty())
+    // The addresses come from the settings; only web pages are handed to the desktop,
+    // never a local file or program that an edited setting could name.
+    const QUrl url(address.trimmed());
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
         FHooks.OpenUrl(url);
 }
 

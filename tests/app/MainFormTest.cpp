@@ -321,6 +321,14 @@ TEST_F(MainFormTest, ForumSiteAndProgramLinksOpenTheirConfiguredAddresses)
     QTest::mouseClick(program, Qt::LeftButton);
     EXPECT_EQ(Opened, (QList<QUrl>{QUrl("https://forum.example.test/"), QUrl("https://www.example.test/"),
                                    QUrl("https://www.example.test/"), QUrl("https://other.example.test/")}));
+
+    // Only web pages are opened, whatever the settings name.
+    Opened.clear();
+    for (const char *address : {"file:///etc/passwd", "/usr/bin/xterm", "javascript:alert(1)", ""}) {
+        TSConf::Instance().SetValue(QStringLiteral("ForumURL"), address);
+        form->PublicAction(QStringLiteral("mForum"))->trigger();
+    }
+    EXPECT_TRUE(Opened.isEmpty());
 }
 
 TEST_F(MainFormTest, FindBoxEnablesTheSearchAndKeepsItsHistory)
