@@ -1,0 +1,141 @@
+#include "gobjects/TGPictureObject.h"
+
+#include "gobjects/GRecordRead.h"
+#include "gobjects/RoundEven.h"
+#include "gobjects/ShadowFrame.h"
+#include "gobjects/TGPictureList.h"
+
+#include <QBuffer>
+#include <QPainter>
+
+namespace {
+
+const TGObjectClassRegistrar<TGPictureObject> registrar;
+
+const QByteArray &PictureMark()
+{
+    static const QByteArray mark("Picture Data Stream");
+    return mark;
+}
+
+} // namespace
+
+TGPictureObject::TGPictureObject(TGObjectList *AParent)
+    : TGSizedRectObject(AParent), TGPictureUser(this, puPicture)
+{
+}
+
+void TGPictureObject::SetShowFrame(bool Value)
+{
+    if (FShowFrame == Value)
+        return;
+    FShowFrame = Value;
+    Invalidate();
+}
+
+void TGPictureObject::SetImageIndex(int ImgIdx)
+{
+    FPictureGUID = TGPictureList::Global().IdxToGUID(ImgIdx);
+    FPictureIdx = ImgIdx;
+    ScaleTo100();
+}
+
+void TGPictureObject::ScaleTo100() { ScaleTo(100); }
+
+void TGPictureObject::ScaleTo(int Percent)
+{
+    const TRect pic = TGPictureList::Global().GetPicBounds(FPictureIdx);
+    const int extra = (FShowFrame ? FrameAllowance : 0) + 2 * HandleMargin;
+    const TRect old = GetBoundsRect();
+    FClientRect.Right = FClientRect.Left + RoundEven(pic.Width() * Percent / 100.0) + extra;
+    FClientRect.Bottom = FClientRect.Top + RoundEven(pic.Height() * Percent / 100.0) + extra;
+    Invalidate();
+    BoundsChanged(old, old);
+}
+
+bool TGPictureObject::ImageFromFile(const QString &FileName)
+{
+    SetImageIndex(TGPictureList::Global().Add(FileName));
+    return true;
+}
+
+void TGPictureObject::InvalidatePictureIDX()
+{
+    // Invalidated even when the index stays: the store may hold other bytes for it now.
+    FPictureIdx = TGPictureList::Global().GUIDToIdx(FPictureGUID);
+    Invalidate();
+}
+
+void TGPictureObject::Invalidate()
+{
+    FCachedBitmap = QImage();
+    TGSizedRectObject::Invalidate();
+}
+
+qint64 TGPictureObject::WriteToStream(QIODevice &Stream)
+{
+    qint64 n = TGSizedRectObject::WriteToStream(Stream);
+    n += StreamIO::WriteBytes(Stream, PictureMark());
+    n += StreamIO::WriteStreamString(Stream, FPictureGUID);
+    n += StreamIO::WriteBool(Stream, FShowFrame);
+    QByteArray png = FPictureBytes;
+    if (png.isEmpty() && !FPicture.isNull()) {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        FPicture.save(&buffer, "PNG");
+    }
+    n += StreamIO::WriteInt32(Stream, png.isEmpty() ? 0 : 1);
+    if (!png.isEmpty()) {
+        n += StreamIO::WriteInt32(Stream, qint32(png.size()));
+        n += StreamIO::WriteBytes(Stream, png);
+    }
+    return n;
+}
+
+qint64 TGPictureObject::ReadFromStream(QIODevice &Stream)
+{
+    const qint64 n = TGSizedRectObject::ReadFromStream(Stream);
+    GRecordRead in(Stream, ClassName());
+    QByteArray mark;
+    in.Add(StreamIO::ReadBytes(Stream, PictureMark().size(), mark));
+    if (mark != PictureMark())
+        throw EKorvaneError(QStringLiteral("Неверные"));
+    FPictureGUID = in.String();
+    FShowFrame = in.Bool();
+    FPictureIdx = TGPictureList::Global().GUIDToIdx(FPictureGUID);
+    FPicture = QImage();
+    FPictureBytes.clear();
+    if (in.Int32() == 1) {
+        FPictureBytes = in.Bytes(in.Int32());
+        FPicture = QImage::fromData(FPictureBytes);
+    }
+    FCachedBitmap = QImage();
+    return n + in.Count();
+}
+
+void TGPictureObject::RenderCache()
+{
+    const TRect bounds = GetBoundsRect();
+    if (bounds.IsEmpty())
+        return;
+    FCachedBitmap = QImage(bounds.Width(), bounds.Height(), QImage::Format_ARGB32_Premultiplied);
+    FCachedBitmap.fill(Qt::transparent);
+    QPainter p(&FCachedBitmap);
+    TRect area(0, 0, bounds.Width(), bounds.Height());
+    if (FShowFrame) {
+        DrawShadowFrame(p, area.ToQRect());
+        area = area.Inflate(-FrameAllowance, -FrameAllowance);
+    }
+    TGPictureList::Global().Draw(p, area, FPictureIdx, PictureDrawOption(doStreach));
+}
+
+void TGPictureObject::PaintTo(QPainter &ACanvas, const QPoint &TopLeft)
+{
+    if (FPictureIdx >= 0) {
+        if (FCachedBitmap.isNull())
+            RenderCache();
+        if (!FCachedBitmap.isNull())
+            ACanvas.drawImage(GetOffsetRect(TopLeft).TopLeft(), FCachedBitmap);
+    }
+    PaintHandles(ACanvas, TopLeft);
+}

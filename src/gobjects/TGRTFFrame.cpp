@@ -1,0 +1,93 @@
+#include "gobjects/TGRTFFrame.h"
+
+#include "core/AnsiCodec.h"
+#include "gobjects/FontFamilies.h"
+#include "gobjects/GRecordRead.h"
+#include "platform/Rtf.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QTextDocument>
+
+namespace {
+
+const TGObjectClassRegistrar<TGRTFFrame> registrar;
+
+// Documents are laid out for this device, so that the text looks the same whatever
+// screen the program runs on (the maps were drawn at 96 DPI).
+QPaintDevice &LayoutDevice()
+{
+    static QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+    return device;
+}
+
+} // namespace
+
+TGRTFFrame::TGRTFFrame(TGObjectList *AParent) : TGFrame(AParent), FRTF(std::make_unique<QTextDocument>())
+{
+    FFiilAlpha = 255;
+    FRTF->setDocumentMargin(0);
+    FRTF->setDefaultFont(QFont(ResolveFaceName(QStringLiteral("Arial")), 10));
+    FRTF->documentLayout()->setPaintDevice(&LayoutDevice());
+    QObject::connect(FRTF.get(), &QTextDocument::contentsChanged, FRTF.get(), [this] { Render(); });
+    Render();
+}
+
+TGRTFFrame::~TGRTFFrame()
+{
+    // The document outlives this body; a signal from its own destruction must not
+    // reach a frame that is half gone.
+    QObject::disconnect(FRTF.get(), nullptr, FRTF.get(), nullptr);
+}
+
+void TGRTFFrame::Render()
+{
+    const TRect area = GetBoundsRect().Inflate(-BorderWidth, -BorderWidth);
+    if (area.IsEmpty()) {
+        FRTFimg = QImage();
+    } else {
+        if (FRTFimg.size() != area.ToQRect().size())
+            FRTFimg = QImage(area.Width(), area.Height(), QImage::Format_ARGB32_Premultiplied);
+        FRTFimg.fill(Qt::white);
+        FRTF->setTextWidth(area.Width());
+        QPainter p(&FRTFimg);
+        FRTF->drawContents(&p, QRectF(0, 0, area.Width(), area.Height()));
+    }
+    Invalidate();
+}
+
+void TGRTFFrame::BoundsChanged(const TRect &First, const TRect &OldBounds)
+{
+    Render();
+    TGFrame::BoundsChanged(First, OldBounds);
+}
+
+qint64 TGRTFFrame::WriteToStream(QIODevice &Stream)
+{
+    qint64 n = TGFrame::WriteToStream(Stream);
+    n += StreamIO::WriteStreamString(Stream, AnsiCodec::FromAnsi(Rtf::Write(*FRTF)));
+    return n;
+}
+
+qint64 TGRTFFrame::ReadFromStream(QIODevice &Stream)
+{
+    const qint64 n = TGFrame::ReadFromStream(Stream);
+    GRecordRead in(Stream, ClassName());
+    const QString text = in.String();
+    // Rich-edit RTF is 7-bit text; 8-bit bytes came in as the ANSI code page.
+    const QByteArray bytes = AnsiCodec::ToAnsi(text);
+    if (Rtf::LooksLikeRtf(bytes))
+        Rtf::ReadInto(bytes, *FRTF);
+    else // text that is not RTF shows as it is rather than not at all
+        FRTF->setPlainText(text);
+    Render();
+    return n + in.Count();
+}
+
+void TGRTFFrame::PaintTo(QPainter &ACanvas, const QPoint &TopLeft)
+{
+    PaintFrame(ACanvas, TopLeft);
+    if (!FRTFimg.isNull())
+        ACanvas.drawImage(GetOffsetRect(TopLeft).Inflate(-BorderWidth, -BorderWidth).TopLeft(), FRTFimg);
+    PaintHandles(ACanvas, TopLeft);
+}

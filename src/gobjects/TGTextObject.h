@@ -1,0 +1,60 @@
+#pragma once
+#include "gobjects/TAbstractGObject.h"
+#include "gobjects/TFont.h"
+#include "gobjects/TShadowParam.h"
+
+// A free text label, horizontal or vertical, with a soft shadow. Its bounds are the
+// measured text plus room for the shadow.
+class TGTextObject : public TAbstractGObject
+{
+    KORVANE_GCLASS(TGTextObject)
+public:
+    explicit TGTextObject(TGObjectList *AParent = nullptr);
+
+    QString Caption() const { return FCaption; }
+    void SetCaption(const QString &Value);
+    // Changes to the font re-measure the label.
+    TFont &Font() { return FFont; }
+    const TFont &Font() const { return FFont; }
+    bool Vertical() const { return FVertical; }
+    void SetVertical(bool Value);
+    quint8 TextAlpha() const { return FTextAlpha; }
+    void SetTextAlpha(quint8 Value);
+    bool ShowShadow() const { return FShadowParam.ShowShadow; }
+    void SetShowShadow(bool Value);
+    TColor SdowColor() const { return FShadowParam.ShadowColor; }
+    void SetSdowColor(TColor Value);
+    quint8 ShadowSize() const { return FShadowParam.ShadowSize; }
+    void SetShadowSize(quint8 Value);
+    quint8 ShadowPosition() const { return FShadowParam.ShadowPosition; }
+    void SetShadowPosition(quint8 Value);
+    quint8 ShadowIntensivity() const { return FShadowParam.ShadowIntensivity; }
+    void SetShadowIntensivity(quint8 Value);
+
+    QPoint GetPosition() const override { return FTopLeft; }
+    void SetPosition(const QPoint &Value) override;
+    void Invalidate() override;
+    qint64 WriteToStream(QIODevice &Stream) override;
+    qint64 ReadFromStream(QIODevice &Stream) override;
+    TRect GetBoundsRect() override;
+    void PaintTo(QPainter &ACanvas, const QPoint &TopLeft) override;
+    void MouseDown(TMouseButton, TShiftState, int, int) override {}
+    void MouseMove(TShiftState, int, int) override {}
+    void MouseUp(TMouseButton, TShiftState, int, int) override {}
+
+private:
+    // Stores a change that moves the bounds.
+    template <class T>
+    void StoreMeasured(T &Field, T Value);
+    // Stores a shadow setting; repaints only when the shadow shows.
+    template <class T>
+    void StoreShadow(T &Field, T Value);
+
+    QPoint FTopLeft;
+    QString FCaption;
+    TFont FFont;
+    TRect FBoundsRect;
+    bool FVertical = false;
+    quint8 FTextAlpha = 0;
+    TShadowParam FShadowParam;
+};
