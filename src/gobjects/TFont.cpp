@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -15,6 +16,9 @@ int MulDiv(int number, int numerator, int denominator)
     const double q = double(number) * numerator / denominator;
     return int(q < 0 ? std::ceil(q - 0.5) : std::floor(q + 0.5));
 }
+
+// Larger fonts come only from damaged files; they would take glyph caches without end.
+constexpr int MaxPixelSize = 2000;
 
 } // namespace
 
@@ -105,10 +109,10 @@ QFont TFont::ToQFont() const
     f.setStyleStrategy(QFont::PreferAntialias);
     f.setHintingPreference(QFont::PreferFullHinting);
     if (FHeight < 0) {
-        f.setPixelSize(-FHeight);
+        f.setPixelSize(int(std::min<qint64>(-qint64(FHeight), MaxPixelSize)));
     } else {
         // A positive height is the whole cell (ascent + descent); the em is smaller.
-        const int cell = FHeight > 0 ? FHeight : 16;
+        const int cell = FHeight > 0 ? std::min(FHeight, MaxPixelSize) : 16;
         f.setPixelSize(100);
         const QFontMetricsF m(f);
         const double ratio = (m.ascent() + m.descent()) / 100.0;

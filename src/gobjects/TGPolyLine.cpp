@@ -19,6 +19,12 @@ namespace {
 
 const TGObjectClassRegistrar<TGPolyLine> polyLineRegistrar;
 
+// Damaged files may hold any values; sums that leave the int range stop at its ends.
+int Saturated(qint64 v)
+{
+    return int(std::clamp<qint64>(v, INT_MIN, INT_MAX));
+}
+
 int RoundedDistance(const QPoint &a, const QPoint &b)
 {
     return RoundEven(std::hypot(double(a.x() - b.x()), double(a.y() - b.y())));
@@ -63,7 +69,7 @@ int TGPolyLine::ArrowAllowance() const
 {
     if (FStartCap != lcArrowAnchor && FEndCap != lcArrowAnchor)
         return 0;
-    return std::max(FArrowWidth * FWidth, FArrowHeight * FWidth);
+    return Saturated(std::max(qint64(FArrowWidth) * FWidth, qint64(FArrowHeight) * FWidth));
 }
 
 QPoint TGPolyLine::GetPosition() const
@@ -75,16 +81,19 @@ QPoint TGPolyLine::GetPosition() const
         minX = std::min(minX, p.x());
         minY = std::min(minY, p.y());
     }
-    const int a = ArrowAllowance();
-    return QPoint(minX - a - HandleSize, minY - a - HandleSize);
+    const qint64 a = ArrowAllowance();
+    return QPoint(Saturated(minX - a - HandleSize), Saturated(minY - a - HandleSize));
 }
 
 void TGPolyLine::SetPosition(const QPoint &Value)
 {
     const TRect old = GetBoundsRect();
-    const QPoint delta = Value - GetPosition();
-    for (int i = 0; i < FPoints.Count(); ++i)
-        FPoints.SetItems(i, FPoints.Items(i) + delta);
+    const QPoint from = GetPosition();
+    const qint64 dx = qint64(Value.x()) - from.x(), dy = qint64(Value.y()) - from.y();
+    for (int i = 0; i < FPoints.Count(); ++i) {
+        const QPoint p = FPoints.Items(i);
+        FPoints.SetItems(i, QPoint(Saturated(p.x() + dx), Saturated(p.y() + dy)));
+    }
     BoundsChanged(old, old);
 }
 
@@ -99,10 +108,13 @@ TRect TGPolyLine::GetBoundsRect()
         r.Right = std::max(r.Right, p.x());
         r.Bottom = std::max(r.Bottom, p.y());
     }
-    const int half = FWidth + FWidth / 2;
-    const int m = half < HandleSize ? HandleSize : half;
-    const int a = ArrowAllowance();
-    return r.Inflate(m, m).Inflate(2 * a, 2 * a).Offset(-a, -a);
+    // Widened by the margin, grown by 2A and moved by -A: 3A further out at the left
+    // and top, A at the right and bottom.
+    const qint64 half = qint64(FWidth) + FWidth / 2;
+    const qint64 m = half < HandleSize ? HandleSize : half;
+    const qint64 a = ArrowAllowance();
+    return TRect(Saturated(r.Left - m - 3 * a), Saturated(r.Top - m - 3 * a),
+                 Saturated(r.Right + m + a), Saturated(r.Bottom + m + a));
 }
 
 // Where T lies against segment Index (vertices P = Index, Q = Index + 1): the vertex

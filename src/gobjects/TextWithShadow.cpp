@@ -9,6 +9,13 @@
 
 #include <QPainter>
 
+namespace {
+
+// A shadow larger than this (a huge font from a damaged file) is not made.
+constexpr qint64 MaxShadowPixels = 4096 * 4096;
+
+} // namespace
+
 QRectF MeasureText(const QString &text, const TFont &font, const QRectF &layout,
                    const TStringFormat &format)
 {
@@ -32,7 +39,7 @@ void DrawTextWithShadow(const QString &text, QPainter &canvas, const QRectF &rec
         const int shift = shadowParam.ShadowPosition + shadowParam.ShadowSize;
         const QRect measured = RoundEven(TTextBlock(text, qfont, layout, stringFormat).BoundingRect());
         const QRect moved = measured.adjusted(-grow, -grow, grow, grow).translated(shift, shift);
-        if (shadowParam.Shadow.isNull())
+        if (shadowParam.Shadow.isNull() && qint64(moved.width()) * moved.height() <= MaxShadowPixels)
             shadowParam.Shadow = ShadowImage::MakeShadowImage(
                 text, qfont, stringFormat, moved.size(), shadowParam.ShadowSize,
                 shadowParam.ShadowColor, shadowParam.ShadowIntensivity);

@@ -9,6 +9,8 @@
 #include <QBuffer>
 #include <QFontInfo>
 
+#include <climits>
+
 #include <gtest/gtest.h>
 
 using testsupport::Hex;
@@ -148,6 +150,12 @@ TEST(DrawingFontRecord, HeightBecomesPixelSizeAndFacesResolveToTwins)
     f.SetHeight(20);
     EXPECT_LT(f.ToQFont().pixelSize(), 20);
     EXPECT_GT(f.ToQFont().pixelSize(), 14);
+
+    // Heights only a damaged file holds are capped.
+    f.SetHeight(INT_MIN);
+    EXPECT_EQ(f.ToQFont().pixelSize(), 2000);
+    f.SetHeight(INT_MAX);
+    EXPECT_LE(f.ToQFont().pixelSize(), 2000);
 }
 
 TEST(DrawingFontRecord, FontFamiliesAreSortedAndUnique)

@@ -7,6 +7,8 @@
 
 #include <QBuffer>
 
+#include <climits>
+
 #include <gtest/gtest.h>
 
 using testsupport::Hex;
@@ -327,4 +329,19 @@ TEST(PolyLine, ClassesAreRegistered)
     EXPECT_EQ(read, bytes.size());
     ASSERT_NE(dynamic_cast<TGArc *>(obj.get()), nullptr);
     EXPECT_NE(TAbstractGObject::FindClass(QStringLiteral("TGPolyLine")), nullptr);
+}
+
+TEST(PolyLine, ExtremeValuesFromDamagedFilesStayInRange)
+{
+    TGPolyLine line;
+    line.Points().Add({INT_MAX - 1, INT_MIN + 1});
+    line.Points().Add({0, 0});
+    line.SetWidth(INT_MAX);
+    line.SetEndCap(lcArrowAnchor);
+    line.SetArrowHeight(INT_MAX);
+    const TRect b = line.GetBoundsRect();
+    EXPECT_EQ(b, TRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX));
+    EXPECT_EQ(line.GetPosition(), QPoint(INT_MIN, INT_MIN));
+    line.SetPosition({100, 100});
+    EXPECT_EQ(line.Points().Items(1), QPoint(INT_MAX, INT_MAX));
 }
