@@ -34,3 +34,41 @@ TEST(StreamString, ReadsBothForms)
         EXPECT_EQ(text, c.text) << c.bytes;
     }
 }
+
+namespace {
+
+// A pipe-like device over fixed bytes that remembers the largest read it was asked for.
+class SequentialBytes : public QIODevice
+{
+public:
+    explicit SequentialBytes(QByteArray bytes) : FBytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return FBytes.size() - FPos + QIODevice::bytesAvailable(); }
+    qint64 LargestRequest = 0;
+
+protected:
+    qint64 readData(char *data, qint64 maxlen) override
+    {
+        LargestRequest = qMax(LargestRequest, maxlen);
+        const qint64 n = qMin<qint64>(maxlen, FBytes.size() - FPos);
+        memcpy(data, FBytes.constData() + FPos, size_t(n));
+        FPos += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray FBytes;
+    qint64 FPos = 0;
+};
+
+} // namespace
+
+TEST(StreamString, DamagedLengthOnASequentialDeviceReservesNothingExtra)
+{
+    SequentialBytes device(Hex("FF FF FF 7F FF FE 41 00"));
+    QString text;
+    EXPECT_EQ(StreamIO::ReadStreamString(device, text), 8);
+    EXPECT_EQ(text, QStringLiteral("A"));
+    EXPECT_LE(device.LargestRequest, 16 * 1024) << "the read asked for the declared length";
+}
