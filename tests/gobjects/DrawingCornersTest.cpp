@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -98,4 +100,24 @@ TEST(DrawingCorners, Pictures)
     p.drawPath(RoundedPolygonPath(QRectF(64.5, 20.5, 50, 24), 30));
     p.end();
     EXPECT_TRUE(testsupport::MatchesExpectedImage(img, QStringLiteral("drawing"), QStringLiteral("corners")));
+}
+
+TEST(DrawingCorners, DegenerateRectanglesGiveFinitePaths)
+{
+    const QRectF rects[] = {QRectF(5, 5, 0, 0), QRectF(5, 5, 0, 10), QRectF(5, 5, 10, 0),
+                            QRectF(5, 5, 0.001, 40), QRectF(0, 0, 1, 1)};
+    for (const QRectF &r : rects) {
+        for (float radius : {0.0f, 3.0f, 1000.0f}) {
+            const QPainterPath path = RoundedPolygonPath(r, radius);
+            for (int i = 0; i < path.elementCount(); ++i) {
+                const QPainterPath::Element e = path.elementAt(i);
+                ASSERT_TRUE(std::isfinite(e.x) && std::isfinite(e.y));
+            }
+            const QRectF b = path.boundingRect();
+            const double eps = 1e-3;
+            EXPECT_TRUE(path.isEmpty() || (b.left() >= r.left() - eps && b.top() >= r.top() - eps &&
+                                           b.right() <= r.right() + eps && b.bottom() <= r.bottom() + eps))
+                << r.width() << "x" << r.height() << " radius " << radius;
+        }
+    }
 }
