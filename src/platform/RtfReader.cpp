@@ -259,6 +259,10 @@ bool RtfReader::OnCharWord(QByteArrayView word, bool hasParam, int param)
         chars.verticalAlign = Flag(hasParam, param) ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignNormal;
     else if (word == "sub")
         chars.verticalAlign = Flag(hasParam, param) ? QTextCharFormat::AlignSubScript : QTextCharFormat::AlignNormal;
+    else if (word == "up") // a raised or lowered run is how word processors write indices
+        chars.verticalAlign = param > 0 ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignNormal;
+    else if (word == "dn")
+        chars.verticalAlign = param > 0 ? QTextCharFormat::AlignSubScript : QTextCharFormat::AlignNormal;
     else if (word == "nosupersub")
         chars.verticalAlign = QTextCharFormat::AlignNormal;
     else {

@@ -55,6 +55,13 @@ const ReadCase kReadCases[] = {
     {"groups keep their state", R"({\rtf1 a{\b b{\i c}d}e})", u"a<b>b</><b i>c</><b>d</>e"},
     {"\\plain resets character formats", R"({\rtf1 \b\i\ul a\plain b})", u"<b i u>a</>b"},
     {"super- and subscript", R"({\rtf1 x\super 2\nosupersub y\sub 0\sub0 z})", u"x<sup>2</>y<sub>0</>z"},
+    {"raised and lowered runs", R"({\rtf1 a\up6 b\up0 c\dn4 d\dn0 e})", u"a<sup>b</>c<sub>d</>e"},
+    {"a rich-edit document",
+     "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049{\\fonttbl{\\f0\\fswiss\\fcharset204{\\*\\fname Arial;}Arial CYR;}"
+     "{\\f1\\fnil\\fcharset0 Tahoma;}}\r\n{\\colortbl ;\\red255\\green0\\blue0;}\r\n"
+     "{\\*\\generator Msftedit 5.41.21.2510;}\\viewkind4\\uc1\\pard\\qc\\lang1049\\b\\f0\\fs20\\'d3\\'e7\\'e5\\'eb\\b0  $(IP)\\par\r\n"
+     "\\pard\\cf1\\f1 text\\cf0\\par\r\n}\r\n",
+     u"c:<b>Узел</> $(IP)|<#ff0000>text</>"},
     {"colours", R"({\rtf1{\colortbl;\red255\green0\blue0;\red0\green0\blue255;}a\cf1 b\cf0 c\highlight2 d\highlight0 e\cb1 f})",
      u"a<#ff0000>b</>c<bg#0000ff>d</>e<bg#ff0000>f</>"},
     {"colour index beyond the table", R"({\rtf1{\colortbl;\red255\green0\blue0;}\cf7 a})", u"a"},
