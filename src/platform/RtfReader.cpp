@@ -85,12 +85,14 @@ QString Sanitized(const QString &text)
     return out;
 }
 
-QString FontName(QString name)
+QString FontName(const QString &raw)
 {
-    name = name.trimmed();
+    QString name = Sanitized(raw).remove(QLatin1Char('\t')).trimmed();
     // Old Windows names its Cyrillic font variants "Arial CYR" and the like.
-    if (name.endsWith(QLatin1String(" CYR")))
+    while (name.endsWith(QLatin1String(" CYR"))) {
         name.chop(4);
+        name = name.trimmed();
+    }
     return name;
 }
 

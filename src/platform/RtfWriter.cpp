@@ -140,7 +140,7 @@ void RtfWriter::WriteHeader()
         Word("f", i);
         Word("fnil");
         Word("fcharset", RtfCodePage::ToCharset(1251));
-        WriteText(FFonts[i], true);
+        WriteFontName(FFonts[i]);
         FOut.append(";}");
     }
     FOut.append("}\r\n");
@@ -240,15 +240,11 @@ void RtfWriter::WriteUnderline(int style)
     }
 }
 
-void RtfWriter::WriteText(QStringView text, bool fontName)
+void RtfWriter::WriteText(QStringView text)
 {
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        if (u == '\\' || u == '{' || u == '}' || (fontName && u == ';')) {
-            if (u == ';') { // a font name cannot hold its own terminator
-                Literal('_');
-                continue;
-            }
+        if (u == '\\' || u == '{' || u == '}') {
             const char escaped[] = {'\\', char(u), 0};
             Escape(escaped);
         } else if (u == '\t') {
@@ -266,15 +262,40 @@ void RtfWriter::WriteText(QStringView text, bool fontName)
         } else if (u < 0x20 || u == 0x7F || u == QChar::ObjectReplacementCharacter) {
             continue; // controls and embedded objects have no text form
         } else if (const unsigned char byte = RtfCodePage::AnsiByte(c)) {
-            const char *digits = "0123456789abcdef";
-            const char escaped[] = {'\\', '\'', digits[byte >> 4], digits[byte & 15], 0};
-            Escape(escaped);
+            WriteByte(byte);
         } else {
             Word("u", u > 0x7FFF ? int(u) - 0x10000 : int(u));
             FOut.append('?');
             FDelimit = false;
         }
     }
+}
+
+// A font table entry holds bytes of its charset only: what windows-1251 lacks reads "?".
+void RtfWriter::WriteFontName(QStringView name)
+{
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u == '\\' || u == '{' || u == '}') {
+            const char escaped[] = {'\\', char(u), 0};
+            Escape(escaped);
+        } else if (u == ';') { // the entry's terminator
+            Literal('_');
+        } else if (u >= 0x20 && u < 0x7F) {
+            Literal(char(u));
+        } else if (const unsigned char byte = RtfCodePage::AnsiByte(c)) {
+            WriteByte(byte);
+        } else if (u >= 0x20 && u != 0x7F) {
+            Literal('?');
+        }
+    }
+}
+
+void RtfWriter::WriteByte(unsigned char byte)
+{
+    const char *digits = "0123456789abcdef";
+    const char escaped[] = {'\\', '\'', digits[byte >> 4], digits[byte & 15], 0};
+    Escape(escaped);
 }
 
 void RtfWriter::Word(const char *name)

@@ -41,7 +41,9 @@ private:
     void WriteParagraphFormat(const QTextBlockFormat &format);
     void WriteCharChanges(const CharState &next);
     void WriteUnderline(int style);
-    void WriteText(QStringView text, bool fontName = false);
+    void WriteText(QStringView text);
+    void WriteFontName(QStringView name);
+    void WriteByte(unsigned char byte);
 
     void Word(const char *name);
     void Word(const char *name, int param);

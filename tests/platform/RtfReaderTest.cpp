@@ -122,6 +122,13 @@ TEST(RtfReader, FontTableWithoutGroups)
     EXPECT_EQ(DumpFonts(document), "<12 Arial>a</>");
 }
 
+TEST(RtfReader, FontNamesLoseControlsAndCyrillicSuffixes)
+{
+    QTextDocument document;
+    Rtf::ReadInto("{\\rtf1{\\fonttbl{\\f0 \\'01\x02 Arial  CYR CYR\t;}}\\f0 a}", document);
+    EXPECT_EQ(DumpFonts(document), "<12 Arial>a</>");
+}
+
 TEST(RtfReader, ParagraphIndentsInPixels)
 {
     QTextDocument document;
