@@ -5,7 +5,9 @@
 #include "RtfWriter.h"
 #include "core/AnsiCodec.h"
 
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <QTextDocument>
 
 namespace {
@@ -23,6 +25,16 @@ QByteArray RtfBytes(const QString &rtf)
             bytes.append("\\u").append(QByteArray::number(c.unicode() > 0x7FFF ? c.unicode() - 0x10000 : c.unicode())).append('?');
     }
     return bytes;
+}
+
+// Plain text as a rich-edit box takes it: CR, LF and CR LF each end a paragraph.
+void LoadPlain(const QString &text, QTextDocument &document)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(lineEnd);
+    for (QString &line : lines)
+        line = RtfReader::Sanitized(line);
+    document.setPlainText(lines.join(QLatin1Char('\n')));
 }
 
 template <typename Load>
@@ -45,7 +57,7 @@ void ReadInto(const QByteArray &rtf, QTextDocument &document)
         if (LooksLikeRtf(rtf))
             RtfReader(document).Read(rtf);
         else
-            document.setPlainText(AnsiCodec::FromAnsi(rtf));
+            LoadPlain(AnsiCodec::FromAnsi(rtf), document);
     });
 }
 
@@ -58,7 +70,7 @@ void LoadText(const QString &text, QTextDocument &document)
     if (text.startsWith(QLatin1String("{\\rtf")))
         ReadInto(RtfBytes(text), document);
     else
-        Replace(document, [&] { document.setPlainText(text); });
+        Replace(document, [&] { LoadPlain(text, document); });
 }
 
 } // namespace Rtf

@@ -68,7 +68,9 @@ bool Droppable(char16_t c)
            || c == 0xFFFC;
 }
 
-QString Sanitized(const QString &text)
+} // namespace
+
+QString RtfReader::Sanitized(const QString &text)
 {
     QString out;
     out.reserve(text.size());
@@ -85,9 +87,11 @@ QString Sanitized(const QString &text)
     return out;
 }
 
+namespace {
+
 QString FontName(const QString &raw)
 {
-    QString name = Sanitized(raw).remove(QLatin1Char('\t')).trimmed();
+    QString name = RtfReader::Sanitized(raw).remove(QLatin1Char('\t')).trimmed();
     // Old Windows names its Cyrillic font variants "Arial CYR" and the like.
     while (name.endsWith(QLatin1String(" CYR"))) {
         name.chop(4);

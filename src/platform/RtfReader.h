@@ -25,6 +25,10 @@ public:
     explicit RtfReader(QTextDocument &document);
     void Read(QByteArrayView rtf);
 
+    // Text without what would change a document's structure or is no text at all
+    // (controls but the tab, paragraph marks, frame and object marks, lone surrogates).
+    static QString Sanitized(const QString &text);
+
     // Deeper groups share the state of the deepest kept one.
     static constexpr int kMaxDepth = 512;
 

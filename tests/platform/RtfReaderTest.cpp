@@ -155,8 +155,8 @@ TEST(RtfReader, ReplacesTheContentAndKeepsUndoSetting)
 TEST(RtfReader, NonRtfLoadsAsPlainText)
 {
     QTextDocument document;
-    Rtf::ReadInto(QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2\nline"), document);
-    EXPECT_EQ(document.toPlainText(), QString::fromUtf8("Привет\nline"));
+    Rtf::ReadInto(QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2\nline\r\nthird\rfourth\x01\tend"), document);
+    EXPECT_EQ(document.toPlainText(), QString::fromUtf8("Привет\nline\nthird\nfourth\tend"));
 
     EXPECT_TRUE(Rtf::LooksLikeRtf("{\\rtf1 x}"));
     EXPECT_FALSE(Rtf::LooksLikeRtf(" {\\rtf1 x}"));
