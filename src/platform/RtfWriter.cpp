@@ -78,8 +78,11 @@ QByteArray RtfWriter::Write()
 
 void RtfWriter::CollectTables()
 {
+    // Only what is written enters the tables, so that a document read back has the
+    // same ones.
     for (QTextBlock block = FDocument.begin(); block.isValid(); block = block.next()) {
-        StateOf(block.charFormat());
+        if (block.begin().atEnd())
+            StateOf(block.charFormat());
         for (auto it = block.begin(); !it.atEnd(); ++it)
             StateOf(it.fragment().charFormat());
     }
@@ -165,15 +168,13 @@ void RtfWriter::WriteBlock(const QTextBlock &block)
 {
     Word("pard");
     WriteParagraphFormat(block.blockFormat());
-    bool empty = true;
+    if (block.begin().atEnd()) // the height of an empty line comes from its mark's format
+        WriteCharChanges(StateOf(block.charFormat()));
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         WriteCharChanges(StateOf(fragment.charFormat()));
         WriteText(fragment.text());
-        empty = false;
     }
-    if (empty) // the height of an empty line comes from its mark's format
-        WriteCharChanges(StateOf(block.charFormat()));
     Word("par");
     FOut.append("\r\n");
     FDelimit = false;

@@ -129,9 +129,16 @@ TEST(RtfWriter, ColourAndFontTablesHoldEachValueOnce)
         f.setForeground(QColor(255, 0, 0));
         f.setFontItalic(true);
     }));
+    // A paragraph mark's format is written, and so tabled, only for an empty paragraph.
+    cursor.insertBlock(QTextBlockFormat(), Format([](auto &f) {
+        f.setFontFamilies(QStringList{"Unused Font"});
+        f.setForeground(QColor(0, 255, 0));
+    }));
+    cursor.insertText("d", red);
     const QByteArray rtf = Rtf::Write(document);
     EXPECT_TRUE(rtf.contains("{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}")) << rtf.constData();
     EXPECT_EQ(rtf.count("Liberation Sans"), 1) << rtf.constData();
+    EXPECT_FALSE(rtf.contains("Unused")) << rtf.constData();
 }
 
 TEST(RtfWriter, DocumentDefaultsFillUnsetFormats)
