@@ -2,6 +2,7 @@
 
 #include "app/TAboutBox.h"
 #include "app/TFindCombo.h"
+#include "app/TMapTabStrip.h"
 #include "app/TProgramInfo.h"
 #include "app/TPublicCommands.h"
 #include "app/TRecentFiles.h"
@@ -32,7 +33,6 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -59,12 +59,6 @@ QString StartPageHint()
 {
     return QStringLiteral("Стартовая страница\nПозволяет открыть существующий проект или создать новый.");
 }
-
-// The selected tab is drawn bold and no tab grows past 160 pixels.
-const char *const kTabStyle = R"(
-    QTabBar::tab { max-width: 160px; padding: 5px 14px; }
-    QTabBar::tab:selected { font-weight: bold; }
-)";
 
 } // namespace
 
@@ -165,13 +159,7 @@ void TKorvaneMainForm::CreateCentre()
 
     auto *strip = new QHBoxLayout;
     strip->setContentsMargins(4, 0, 4, 0);
-    FMapTab = new QTabBar(centre);
-    FMapTab->setObjectName(QStringLiteral("MapTab"));
-    FMapTab->setDocumentMode(true);
-    FMapTab->setExpanding(false);
-    FMapTab->setElideMode(Qt::ElideRight);
-    FMapTab->setUsesScrollButtons(true);
-    FMapTab->setStyleSheet(QString::fromLatin1(kTabStyle));
+    FMapTab = new TMapTabStrip(centre);
     connect(FMapTab, &QTabBar::currentChanged, this, &TKorvaneMainForm::ActiveTabChanged);
     auto *mapList = new QToolButton(centre);
     mapList->setObjectName(QStringLiteral("MapTabMapSelector"));
@@ -430,9 +418,9 @@ void TKorvaneMainForm::ShowLoadWarning()
 
 void TKorvaneMainForm::ShowWelcomePage()
 {
-    int index = FindTab(FWelcomePage);
+    int index = FMapTab->FindPage(FWelcomePage);
     if (index < 0)
-        index = AddTab(pkWelcome, FWelcomePage, FWelcomePage, QStringLiteral("Стартовая страница"), StartPageHint(),
+        index = AddTab(TMapTabStrip::pkWelcome, FWelcomePage, FWelcomePage, QStringLiteral("Стартовая страница"), StartPageHint(),
                        TToolImages::Icon(TToolImages::tiHome));
     FMapTab->setCurrentIndex(index);
     ActiveTabChanged(index);
@@ -445,58 +433,32 @@ int TKorvaneMainForm::AddTab(TPageKind kind, void *page, QWidget *widget, const 
                              const QString &hint, const QIcon &icon)
 {
     // Any other page replaces the start page.
-    if (kind != pkWelcome) {
-        const int welcome = FindTab(FWelcomePage);
+    if (kind != TMapTabStrip::pkWelcome) {
+        const int welcome = FMapTab->FindPage(FWelcomePage);
         if (welcome >= 0)
             FMapTab->removeTab(welcome);
     }
-    const QSignalBlocker quiet(FMapTab);
-    const int index = FMapTab->addTab(icon, caption);
-    FMapTab->setTabToolTip(index, hint);
-    FMapTab->setTabData(index, QVariantList{int(kind), quintptr(page), quintptr(widget)});
-    return index;
-}
-
-int TKorvaneMainForm::FindTab(const void *page) const
-{
-    for (int i = 0; i < FMapTab->count(); ++i)
-        if (TabPage(i) == page)
-            return i;
-    return -1;
-}
-
-void *TKorvaneMainForm::TabPage(int index) const
-{
-    const QVariantList data = FMapTab->tabData(index).toList();
-    return data.size() == 3 ? reinterpret_cast<void *>(data.at(1).value<quintptr>()) : nullptr;
-}
-
-TKorvaneMainForm::TPageKind TKorvaneMainForm::TabKind(int index) const
-{
-    const QVariantList data = FMapTab->tabData(index).toList();
-    return data.size() == 3 ? TPageKind(data.at(0).toInt()) : pkCaptured;
+    return FMapTab->AddPage(kind, page, widget, caption, hint, icon);
 }
 
 void TKorvaneMainForm::ActiveTabChanged(int index)
 {
     if (index < 0 || index >= FMapTab->count())
         return;
-    const QVariantList data = FMapTab->tabData(index).toList();
-    if (data.size() != 3)
-        return;
-    auto *widget = reinterpret_cast<QWidget *>(data.at(2).value<quintptr>());
-    FPanel2->setCurrentWidget(TabKind(index) == pkMap || !widget ? static_cast<QWidget *>(FMapScrollBox) : widget);
+    const bool map = FMapTab->Kind(index) == TMapTabStrip::pkMap;
+    QWidget *widget = FMapTab->PageWidget(index);
+    FPanel2->setCurrentWidget(map || !widget ? static_cast<QWidget *>(FMapScrollBox) : widget);
     FIsInternalROChange = true;
-    SetROToolMode(TabKind(index) != pkMap || FROToolMode);
+    SetROToolMode(!map || FROToolMode);
     UpdateStatusBar();
 }
 
 TGObjEditor *TKorvaneMainForm::ActiveMap() const
 {
     const int index = FMapTab->currentIndex();
-    if (index < 0 || index >= FMapTab->count() || TabKind(index) != pkMap)
+    if (index < 0 || index >= FMapTab->count() || FMapTab->Kind(index) != TMapTabStrip::pkMap)
         return nullptr;
-    return static_cast<TGObjEditor *>(TabPage(index));
+    return static_cast<TGObjEditor *>(FMapTab->Page(index));
 }
 
 // ---------------------------------------------------------------------------------
@@ -571,7 +533,7 @@ void TKorvaneMainForm::__UpdateStatusBar()
         FStMouse->setText(QStringLiteral("0/0"));
     }
     const int index = FMapTab->currentIndex();
-    if (index < 0 || TabKind(index) != pkDBNavigator)
+    if (index < 0 || FMapTab->Kind(index) != TMapTabStrip::pkDBNavigator)
         FMainStatus->clear();
     emit StatusBarRefreshed();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/TFindHistory.h"
+#include "app/TMapTabStrip.h"
 #include "app/TShellHooks.h"
 
 #include <QList>
@@ -16,7 +17,6 @@ class QLabel;
 class QMenu;
 class QScrollArea;
 class QStackedWidget;
-class QTabBar;
 class QTabWidget;
 class QTimer;
 class QToolBar;
@@ -36,9 +36,6 @@ class TKorvaneMainForm : public QMainWindow
 {
     Q_OBJECT
 public:
-    // The kinds of page a tab of the main tab strip stands for.
-    enum TPageKind { pkMap, pkMapList, pkWelcome, pkDBNavigator, pkSwitchInfo, pkCaptured };
-
     explicit TKorvaneMainForm(QWidget *parent = nullptr);
     ~TKorvaneMainForm() override;
 
@@ -79,8 +76,7 @@ public:
     const TRecentFiles &RecentFiles() const { return *FRecentFiles; }
     const TFindHistory &FindDropDownItems() const { return FFindDropDownItems; }
     TWelcomePage *WelcomePage() const { return FWelcomePage; }
-    QTabBar *MapTab() const { return FMapTab; }
-    TPageKind TabKind(int index) const;
+    TMapTabStrip *MapTab() const { return FMapTab; }
 
 signals:
     void StatusBarRefreshed();
@@ -103,10 +99,9 @@ private:
     void FirstShow();
     void ShowLoadWarning();
 
+    using TPageKind = TMapTabStrip::TPageKind;
     int AddTab(TPageKind kind, void *page, QWidget *widget, const QString &caption, const QString &hint,
                const QIcon &icon);
-    int FindTab(const void *page) const;
-    void *TabPage(int index) const;
     void ShowWelcomePage();
     void ActiveTabChanged(int index);
 
@@ -139,7 +134,7 @@ private:
     bool FFirstShown = false;
     int FProgressAnimationCurFrame = 0;
 
-    QTabBar *FMapTab = nullptr;
+    TMapTabStrip *FMapTab = nullptr;
     QStackedWidget *FPanel2 = nullptr;
     QScrollArea *FMapScrollBox = nullptr;
     TWelcomePage *FWelcomePage = nullptr;

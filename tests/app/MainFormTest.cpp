@@ -56,7 +56,8 @@ TEST_F(MainFormTest, StartsInViewModeWithTheStartPageAsTheOnlyTab)
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("Стартовая страница"));
     EXPECT_EQ(tabs->tabToolTip(0),
               QStringLiteral("Стартовая страница\nПозволяет открыть существующий проект или создать новый."));
-    EXPECT_EQ(form->TabKind(0), TKorvaneMainForm::pkWelcome);
+    EXPECT_EQ(form->MapTab()->Kind(0), TMapTabStrip::pkWelcome);
+    EXPECT_EQ(form->MapTab()->PageWidget(0), form->WelcomePage());
     EXPECT_TRUE(form->WelcomePage()->isVisible());
     EXPECT_EQ(form->ActiveMap(), nullptr);
     EXPECT_TRUE(form->ROToolMode());
@@ -319,8 +320,10 @@ TEST_F(MainFormTest, ForumSiteAndProgramLinksOpenTheirConfiguredAddresses)
     TWelcomeLink *program = page->Link(QStringLiteral("WPProgram2"));
     EXPECT_EQ(program->text(), QStringLiteral("Другая программа"));
     QTest::mouseClick(program, Qt::LeftButton);
+    QTest::mouseClick(page->Link(QStringLiteral("WPLogo")), Qt::LeftButton);
     EXPECT_EQ(Opened, (QList<QUrl>{QUrl("https://forum.example.test/"), QUrl("https://www.example.test/"),
-                                   QUrl("https://www.example.test/"), QUrl("https://other.example.test/")}));
+                                   QUrl("https://www.example.test/"), QUrl("https://other.example.test/"),
+                                   QUrl("https://forum.example.test/")}));
 
     // Only web pages are opened, whatever the settings name.
     Opened.clear();
