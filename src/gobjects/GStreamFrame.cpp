@@ -69,9 +69,10 @@ QByteArray PeekClassName(QIODevice &stream, const QByteArray &mark, const QStrin
 {
     if (!stream.isReadable())
         throw EKorvaneError(failMessage);
-    // peek() leaves the position alone on every device, sequential ones included.
+    // peek() leaves the position alone on every device, sequential ones included;
+    // one look covers the longest head there can be.
     const qint64 head = mark.size() + 4;
-    const QByteArray start = stream.peek(head);
+    const QByteArray start = stream.peek(head + MaxClassNameLength);
     if (!start.startsWith(mark))
         return start.left(mark.size());
     if (start.size() < head)
@@ -81,7 +82,7 @@ QByteArray PeekClassName(QIODevice &stream, const QByteArray &mark, const QStrin
         len = MaxClassNameLength;
     if (len <= 0)
         return QByteArray();
-    return stream.peek(head + len).mid(head);
+    return start.mid(head, len);
 }
 
 QString BadMarkMessage(const QString &className)

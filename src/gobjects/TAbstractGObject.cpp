@@ -5,6 +5,7 @@
 #include "core/StreamIO.h"
 #include "gobjects/GStreamFrame.h"
 #include "gobjects/TGObgectAbstractData.h"
+#include "gobjects/TFont.h"
 #include "gobjects/TGObjectList.h"
 
 #include <QBuffer>
@@ -200,6 +201,22 @@ int TAbstractGObject::TextRWidth(const QString &AText, const QFont *Font)
     if (!Font)
         return 0;
     return QFontMetrics(*Font, &MeasureCanvas()).horizontalAdvance(AText);
+}
+
+int TAbstractGObject::TextRHeight(const QString &AText, const TFont *Font)
+{
+    if (!Font)
+        return 0;
+    const QFont font = Font->ToQFont();
+    return TextRHeight(AText, &font);
+}
+
+int TAbstractGObject::TextRWidth(const QString &AText, const TFont *Font)
+{
+    if (!Font)
+        return 0;
+    const QFont font = Font->ToQFont();
+    return TextRWidth(AText, &font);
 }
 
 void TAbstractGObject::MouseDown(TMouseButton, TShiftState, int, int) {}

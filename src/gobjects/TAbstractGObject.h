@@ -11,6 +11,7 @@
 #include <memory>
 
 class QFont;
+class TFont;
 class QIODevice;
 class QPainter;
 class TGObgectAbstractData;
@@ -90,6 +91,9 @@ public:
     // Text measured on a small shared canvas; 0 without a font.
     virtual int TextRHeight(const QString &AText, const QFont *Font);
     virtual int TextRWidth(const QString &AText, const QFont *Font);
+    // The same for the program's font record.
+    int TextRHeight(const QString &AText, const TFont *Font);
+    int TextRWidth(const QString &AText, const TFont *Font);
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseMove(TShiftState Shift, int X, int Y);
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "core/EKorvaneError.h"
+#include "gobjects/TFont.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -269,4 +270,19 @@ TEST_F(ObjectBase, BaseClassesAreRegistered)
     EXPECT_NE(TAbstractGObject::FindClass(QStringLiteral("tabstractgobject")), nullptr);
     EXPECT_NE(TGObgectAbstractData::FindClass(QStringLiteral("TGObgectAbstractData")), nullptr);
     EXPECT_EQ(TAbstractGObject::FindClass(QStringLiteral("TGObgectAbstractData")), nullptr);
+}
+
+TEST_F(ObjectBase, TextMeasuresOnlyWithAFont)
+{
+    TTestBox box;
+    TFont font;
+    font.SetName(QStringLiteral("Arial"));
+    font.SetSize(10);
+    EXPECT_EQ(box.TextRWidth(QStringLiteral("abc"), static_cast<const TFont *>(nullptr)), 0);
+    EXPECT_EQ(box.TextRHeight(QStringLiteral("abc"), static_cast<const QFont *>(nullptr)), 0);
+    const int narrow = box.TextRWidth(QStringLiteral("i"), &font);
+    const int wide = box.TextRWidth(QStringLiteral("WWWW"), &font);
+    EXPECT_GT(narrow, 0);
+    EXPECT_GT(wide, 3 * narrow);
+    EXPECT_GT(box.TextRHeight(QStringLiteral("abc"), &font), 8);
 }
