@@ -5,7 +5,9 @@
 #include "core/StreamIO.h"
 #include "gobjects/GStreamFrame.h"
 #include "gobjects/TGObgectAbstractData.h"
+#include "gobjects/ShapeClasses.h"
 #include "gobjects/TFont.h"
+#include "gobjects/TGPolyLine.h"
 #include "gobjects/TGObjectList.h"
 
 #include <QBuffer>
@@ -19,13 +21,19 @@ using TRegistry = TGClassRegistry<TAbstractGObject, TGObjectList>;
 
 TRegistry &Registry()
 {
-    static TRegistry *registry = [] {
-        auto *r = new TRegistry;
-        r->Register({TAbstractGObject::StaticClassName(),
-                     [](TGObjectList *p) { return std::make_unique<TAbstractGObject>(p); }});
-        return r;
-    }();
-    return *registry;
+    // The map object classes are registered when the registry is first used, so that
+    // a program reading maps finds every class whether or not it names them itself.
+    // The registering below comes back here; the flag keeps that from recursing.
+    static TRegistry registry;
+    static bool standardRegistered = false;
+    if (!standardRegistered) {
+        standardRegistered = true;
+        registry.Register({TAbstractGObject::StaticClassName(),
+                           [](TGObjectList *p) { return std::make_unique<TAbstractGObject>(p); }});
+        RegisterLineClasses();
+        RegisterShapeClasses();
+    }
+    return registry;
 }
 
 // The shared 2 × 2 canvas that text is measured on.

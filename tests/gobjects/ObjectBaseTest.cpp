@@ -265,8 +265,15 @@ TEST_F(ObjectBase, DataObjectParentAndChanges)
     EXPECT_EQ(raw->Parent(), nullptr);
 }
 
-TEST_F(ObjectBase, BaseClassesAreRegistered)
+TEST_F(ObjectBase, MapObjectClassesAreRegistered)
 {
+    for (const char *name : {"TAbstractGObject", "TGPolyLine", "TGIconObject", "TGPictureObject", "TGTextObject",
+                             "TGShape", "TGFrame", "TGTextFrame", "TGRTFFrame", "TGArc"}) {
+        const TAbstractGObject::TGObjectClass *cls = TAbstractGObject::FindClass(QString::fromLatin1(name));
+        ASSERT_NE(cls, nullptr) << name;
+        EXPECT_EQ(cls->Create(nullptr)->ClassName(), QString::fromLatin1(name));
+    }
+
     EXPECT_NE(TAbstractGObject::FindClass(QStringLiteral("tabstractgobject")), nullptr);
     EXPECT_NE(TGObgectAbstractData::FindClass(QStringLiteral("TGObgectAbstractData")), nullptr);
     EXPECT_EQ(TAbstractGObject::FindClass(QStringLiteral("TGObgectAbstractData")), nullptr);
