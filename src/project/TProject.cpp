@@ -1,0 +1,228 @@
+#include "project/TProject.h"
+
+#include "core/EKorvaneError.h"
+#include "core/StreamIO.h"
+#include "core/TValueList.h"
+#include "gobjects/TAbstractGObject.h"
+#include "gobjects/TGObjectList.h"
+#include "gobjects/TGPictureList.h"
+#include "gobjects/TGPictureUser.h"
+#include "project/BlockRead.h"
+#include "project/TProjectMap.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QIODevice>
+#include <QStandardPaths>
+
+namespace {
+
+const QString kOwner = QStringLiteral("TProject");
+// The project file keeps its maps without the editor's selection and hover states.
+constexpr quint32 kMapWriteFlags = 1; // gswfNoWriteObjStates
+// The smallest map stream: a BMP file header and an empty object list.
+constexpr qint64 kMinMapBytes = 14 + 28 + 4;
+
+} // namespace
+
+TProject::TProject() : TProject(TGPictureList::Global()) {}
+
+TProject::TProject(TGPictureList &Pictures)
+    : FPictures(&Pictures), FShablon(std::make_unique<TGObjectList>()), FColSets(std::make_unique<TValueList>()),
+      FBackUpFolder(DefaultBackUpFolder())
+{
+}
+
+TProject::TProject(std::unique_ptr<TGPictureList> OwnPictures, const TProject &Current)
+    : TProject(*OwnPictures)
+{
+    FOwnPictures = std::move(OwnPictures);
+    FMapFactory = Current.FMapFactory;
+    FBackUpOnSave = Current.FBackUpOnSave;
+    FBackUpDelOld = Current.FBackUpDelOld;
+    FBackUpFolder = Current.FBackUpFolder;
+    FProjectComment = Current.FProjectComment;
+}
+
+TProject::~TProject() = default;
+
+const QByteArray &TProject::Magic()
+{
+    static const QByteArray magic("NetMap bin data file");
+    return magic;
+}
+
+QString TProject::DefaultBackUpFolder()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    return base + QStringLiteral("Halvo/korvane/korvane map backup/");
+}
+
+QString TProject::NotAProjectMessage()
+{
+    return QStringLiteral("Файл не является проектом Korvane");
+}
+
+void TProject::SetMapFactory(TMapFactory Factory)
+{
+    FMapFactory = std::move(Factory);
+}
+
+std::unique_ptr<TProjectMap> TProject::CreateMap() const
+{
+    if (!FMapFactory)
+        throw EKorvaneError(QStringLiteral("Схемы проекта некому прочитать."));
+    return FMapFactory();
+}
+
+int TProject::AddMap(std::unique_ptr<TProjectMap> Map)
+{
+    FMaps.push_back(std::move(Map));
+    return MapCount() - 1;
+}
+
+std::unique_ptr<TProjectMap> TProject::ExtractMap(int Index)
+{
+    std::unique_ptr<TProjectMap> map = std::move(FMaps.at(Index));
+    FMaps.erase(FMaps.begin() + Index);
+    return map;
+}
+
+void TProject::ClearMaps()
+{
+    // The last first, as the window frees its editors.
+    while (!FMaps.empty())
+        FMaps.pop_back();
+}
+
+void TProject::NewProject()
+{
+    ClearMaps();
+    FShablon->Clear();
+    FPictures->Clear();
+    FPictureBlock.clear();
+    AddMap(CreateMap());
+    FBackUpOnSave = true;
+    FBackUpFolder = DefaultBackUpFolder();
+    FBackUpDelOld = 1;
+    FServerBinding = false;
+    FServerAdress.clear();
+    FServerLogin.clear();
+}
+
+qint64 TProject::WriteBlocks(QIODevice &Stream)
+{
+    qint64 n = StreamIO::WriteBytes(Stream, Magic());
+    n += FPictures->WriteToStream(Stream);
+    n += FShablon->WriteToStream(Stream, true);
+    n += StreamIO::WriteInt32(Stream, qint32(FMaps.size()));
+    for (const auto &map : FMaps)
+        n += map->WriteToStream(Stream, kMapWriteFlags);
+    n += FMenus.WriteToStream(Stream);
+    n += FToolBars.WriteToStream(Stream);
+    n += FTreeStructs.WriteToStream(Stream);
+    n += FColSets->WriteToStream(Stream);
+    n += StreamIO::WriteBool(Stream, FServerBinding);
+    n += StreamIO::WriteStreamString(Stream, FServerAdress);
+    n += StreamIO::WriteStreamString(Stream, FServerLogin);
+    n += StreamIO::WriteBool(Stream, FBackUpOnSave);
+    n += StreamIO::WriteUInt32(Stream, FBackUpDelOld);
+    n += StreamIO::WriteStreamString(Stream, FBackUpFolder);
+    n += StreamIO::WriteStreamString(Stream, FProjectComment);
+    return n;
+}
+
+qint64 TProject::WriteToStream(QIODevice &Stream)
+{
+    const qint64 n = WriteBlocks(Stream);
+    return n + StreamIO::WriteByte(Stream, 0);
+}
+
+bool TProject::ReadFromStream(QIODevice &Stream)
+{
+    QByteArray magic;
+    if (StreamIO::ReadBytes(Stream, Magic().size(), magic) != Magic().size() || magic != Magic())
+        return false;
+    // Everything is read aside first: a damaged file must not cost the open project
+    // its maps or the picture store its pictures.
+    TProject read(std::make_unique<TGPictureList>(), *this);
+    read.ReadBlocks(Stream);
+    Adopt(read);
+    return true;
+}
+
+void TProject::ReadBlocks(QIODevice &Stream)
+{
+    const qint64 picturesStart = Stream.pos();
+    FPictures->ReadFromStream(Stream);
+    const qint64 picturesEnd = Stream.pos();
+    Stream.seek(picturesStart);
+    FPictureBlock = Stream.read(picturesEnd - picturesStart);
+
+    FShablon->ReadFromStream(Stream);
+
+    const qint32 mapCount = BlockRead::Count(Stream, kMinMapBytes, kOwner);
+    for (qint32 i = 0; i < mapCount; ++i) {
+        std::unique_ptr<TProjectMap> map = CreateMap();
+        map->ReadFromStream(Stream);
+        AddMap(std::move(map));
+    }
+
+    FMenus.ReadFromStream(Stream);
+    FToolBars.ReadFromStream(Stream);
+    FTreeStructs.ReadFromStream(Stream);
+    FColSets->ReadFromStream(Stream);
+    FServerBinding = BlockRead::Byte(Stream, kOwner) != 0;
+    FServerAdress = BlockRead::String(Stream, kOwner);
+    FServerLogin = BlockRead::String(Stream, kOwner);
+
+    FHadProperties = StreamIO::BytesLeft(Stream) > 0;
+    if (FHadProperties) {
+        FBackUpOnSave = BlockRead::Byte(Stream, kOwner) != 0;
+        FBackUpDelOld = BlockRead::UInt32(Stream, kOwner);
+        FBackUpFolder = BlockRead::String(Stream, kOwner);
+        FProjectComment = BlockRead::String(Stream, kOwner);
+    }
+    quint8 end = 0;
+    StreamIO::ReadByte(Stream, end);
+    FEndByte = end;
+}
+
+void TProject::Adopt(TProject &Read)
+{
+    // The store is process-wide: its content is replaced, not the store itself, and
+    // it is read from the very bytes the file held (a wrong mark keeps its pictures).
+    QBuffer pictures(&Read.FPictureBlock);
+    pictures.open(QIODevice::ReadOnly);
+    FPictures->ReadFromStream(pictures);
+    FPictureBlock = std::move(Read.FPictureBlock);
+
+    // The template list and the column sets keep their identity: the window holds them.
+    FShablon->Clear();
+    std::vector<std::unique_ptr<TAbstractGObject>> templates;
+    while (Read.FShablon->Count() > 0)
+        templates.push_back(Read.FShablon->Extract(Read.FShablon->Last()));
+    for (auto it = templates.rbegin(); it != templates.rend(); ++it)
+        FShablon->Add(std::move(*it));
+    FColSets->Assign(*Read.FColSets);
+    std::swap(FMaps, Read.FMaps);
+    std::swap(FMenus, Read.FMenus);
+    std::swap(FToolBars, Read.FToolBars);
+    std::swap(FTreeStructs, Read.FTreeStructs);
+    FServerBinding = Read.FServerBinding;
+    FServerAdress = Read.FServerAdress;
+    FServerLogin = Read.FServerLogin;
+    FBackUpOnSave = Read.FBackUpOnSave;
+    FBackUpDelOld = Read.FBackUpDelOld;
+    FBackUpFolder = Read.FBackUpFolder;
+    FProjectComment = Read.FProjectComment;
+    FHadProperties = Read.FHadProperties;
+    FEndByte = Read.FEndByte;
+    // Objects looked their pictures up in the store as it was while they were read.
+    TGPictureUser::InvalidateAll();
+    // The replaced maps and templates go with the reader.
+}

@@ -1,0 +1,123 @@
+#pragma once
+#include "project/TMenuListBytes.h"
+#include "project/TTreeStructList.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QIODevice;
+class TGObjectList;
+class TGPictureList;
+class TProjectMap;
+class TValueList;
+
+// Everything a project file holds, without any window: the picture store, the
+// templates, the maps, the user menus and toolbars (as their bytes), the navigator's
+// grouping pages and column sets, the server binding and the project properties.
+// The picture store is the process-wide one unless another is given: opening a
+// project replaces its content.
+class TProject
+{
+public:
+    using TMapFactory = std::function<std::unique_ptr<TProjectMap>()>;
+
+    TProject();
+    explicit TProject(TGPictureList &Pictures);
+    ~TProject();
+    TProject(const TProject &) = delete;
+    TProject &operator=(const TProject &) = delete;
+
+    // The 20 bytes a project file starts with.
+    static const QByteArray &Magic();
+    // Where a new project keeps its backups: the user's data folder + "Halvo/korvane/korvane map backup/".
+    static QString DefaultBackUpFolder();
+    // Shown for a file that does not start with the magic.
+    static QString NotAProjectMessage();
+
+    // Makes the maps a project reads (headless TProjectMapData by default).
+    void SetMapFactory(TMapFactory Factory);
+    std::unique_ptr<TProjectMap> CreateMap() const;
+
+    TGPictureList &Pictures() const { return *FPictures; }
+    TGObjectList &Shablon() const { return *FShablon; }
+
+    int MapCount() const { return int(FMaps.size()); }
+    TProjectMap *Maps(int Index) const { return FMaps.at(Index).get(); }
+    int AddMap(std::unique_ptr<TProjectMap> Map);
+    std::unique_ptr<TProjectMap> ExtractMap(int Index);
+    void ClearMaps();
+
+    TMenuListBytes &Menus() { return FMenus; }
+    const TMenuListBytes &Menus() const { return FMenus; }
+    TMenuListBytes &ToolBars() { return FToolBars; }
+    const TMenuListBytes &ToolBars() const { return FToolBars; }
+    TTreeStructList &TreeStructs() { return FTreeStructs; }
+    const TTreeStructList &TreeStructs() const { return FTreeStructs; }
+    TValueList &ColSets() const { return *FColSets; }
+
+    bool ServerBinding() const { return FServerBinding; }
+    void SetServerBinding(bool Value) { FServerBinding = Value; }
+    QString ServerAdress() const { return FServerAdress; }
+    void SetServerAdress(const QString &Value) { FServerAdress = Value; }
+    QString ServerLogin() const { return FServerLogin; }
+    void SetServerLogin(const QString &Value) { FServerLogin = Value; }
+
+    bool BackUpOnSave() const { return FBackUpOnSave; }
+    void SetBackUpOnSave(bool Value) { FBackUpOnSave = Value; }
+    quint32 BackUpDelOld() const { return FBackUpDelOld; }
+    void SetBackUpDelOld(quint32 Value) { FBackUpDelOld = Value; }
+    QString BackUpFolder() const { return FBackUpFolder; }
+    void SetBackUpFolder(const QString &Value) { FBackUpFolder = Value; }
+    QString ProjectComment() const { return FProjectComment; }
+    void SetProjectComment(const QString &Value) { FProjectComment = Value; }
+
+    // Whether the last file read held the four properties (older files end before them).
+    bool HadProperties() const { return FHadProperties; }
+    quint8 EndByte() const { return FEndByte; }
+
+    // The data side of "new project": no pictures, no templates, one new map, the
+    // backup properties of a new project, no server binding. The comment, the menus,
+    // the grouping pages and the column sets stay.
+    void NewProject();
+
+    // Blocks 1 to 13: everything but the end byte.
+    qint64 WriteBlocks(QIODevice &Stream);
+    // The whole file: the blocks and the end byte 0.
+    qint64 WriteToStream(QIODevice &Stream);
+
+    // Reads a whole project from the stream's position. False, with nothing read past
+    // the magic and nothing changed, when the bytes are not a project. A damaged file
+    // raises EKorvaneError and leaves this project (and the picture store) as it was;
+    // a good one replaces everything. The four properties keep their values when the
+    // file ends before them.
+    bool ReadFromStream(QIODevice &Stream);
+
+private:
+    explicit TProject(std::unique_ptr<TGPictureList> OwnPictures, const TProject &Current);
+    void ReadBlocks(QIODevice &Stream);
+    void Adopt(TProject &Read);
+
+    std::unique_ptr<TGPictureList> FOwnPictures;
+    TGPictureList *FPictures;
+    QByteArray FPictureBlock;
+    std::unique_ptr<TGObjectList> FShablon;
+    std::vector<std::unique_ptr<TProjectMap>> FMaps;
+    TMenuListBytes FMenus{true};
+    TMenuListBytes FToolBars{false};
+    TTreeStructList FTreeStructs;
+    std::unique_ptr<TValueList> FColSets;
+    bool FServerBinding = false;
+    QString FServerAdress;
+    QString FServerLogin;
+    bool FBackUpOnSave = true;
+    quint32 FBackUpDelOld = 1;
+    QString FBackUpFolder;
+    QString FProjectComment;
+    bool FHadProperties = true;
+    quint8 FEndByte = 0;
+    TMapFactory FMapFactory;
+};

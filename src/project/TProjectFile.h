@@ -1,0 +1,51 @@
+#pragma once
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class TProject;
+
+// Opening and saving project files. Reading takes the whole file into memory first;
+// saving builds the whole file in memory, copies the old one into the backups, writes
+// a complete temporary file beside it and only then puts it in the old one's place,
+// so at every moment either the old file or the complete new one is there.
+class TProjectFile
+{
+public:
+    // The memory reserved for a file being built, so a typical project needs no growth.
+    static constexpr qint64 WriteBufferSize = 20971520;
+
+    struct TOpenResult
+    {
+        bool Ok = false;
+        // For the user when not Ok: the window's caption and the message.
+        QString Caption;
+        QString Message;
+    };
+
+    // The name with its extension replaced by ".~net" ("map" → "map.~net").
+    static QString TempFileName(const QString &FileName);
+
+    // Reads the file into Project. On any failure Project is left as it was.
+    static TOpenResult Open(const QString &FileName, TProject &Project);
+    // The same for bytes already in memory (a resource, a download).
+    static TOpenResult Load(const QByteArray &Bytes, TProject &Project);
+
+    // Writes the project to FileName, making a backup of the old file first when the
+    // project asks for one. Returns the backup's messages for the user (a backup
+    // failure never stops the save); a failure to write raises EKorvaneError and
+    // leaves the old file where it was.
+    static QStringList Save(TProject &Project, const QString &FileName,
+                            const QDateTime &Now = QDateTime::currentDateTime());
+    // The file's whole content: blocks and end byte, built in the reserved buffer.
+    static QByteArray Build(TProject &Project);
+
+    // Writes Bytes to the temporary file, makes it durable, then renames it over
+    // FileName. Raises EKorvaneError on failure; FileName is then untouched (when only
+    // the rename fails, the new content stays in the temporary file).
+    static void WriteReplacing(const QString &FileName, const QByteArray &Bytes);
+
+    static QString OpenErrorCaption() { return QStringLiteral("Ошибка открытия файла"); }
+    static QString NotFoundMessage() { return QStringLiteral("Файл не найден"); }
+};

@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+#include <QtGlobal>
+
+class QIODevice;
+
+// One map of a project as the project file sees it: something that reads and writes
+// its own map stream. The window supplies maps backed by its map editors; tools and
+// tests use the headless TProjectMapData.
+class TProjectMap
+{
+public:
+    virtual ~TProjectMap() = default;
+
+    // The map stream; Flags is a TGObjEditorStreamWriteFlags set.
+    virtual qint64 WriteToStream(QIODevice &Stream, quint32 Flags) = 0;
+    // Replaces the map's content; raises EKorvaneError on a damaged stream.
+    virtual qint64 ReadFromStream(QIODevice &Stream) = 0;
+
+    virtual QString GUID() const = 0;
+    virtual QString Title() const = 0;
+    virtual int ObjectCount() const = 0;
+};
