@@ -400,9 +400,10 @@ bool TValueList::WriteToReg(const QString &key) const
     if (!store.CreateKey(path))
         return false;
     bool ok = true;
+    store.BeginBatch();
     for (const auto &entry : FList)
         ok = store.WriteString(path, entry->Name, entry->Value) && ok;
-    return ok;
+    return store.EndBatch() && ok;
 }
 
 bool TValueList::ReadFromReg(const QString &key)

@@ -325,8 +325,28 @@ QByteArray Registry::Serialize() const
     return out;
 }
 
+void Registry::BeginBatch()
+{
+    QMutexLocker lock(&FMutex);
+    ++FBatchDepth;
+}
+
+bool Registry::EndBatch()
+{
+    QMutexLocker lock(&FMutex);
+    if (FBatchDepth > 0 && --FBatchDepth == 0 && FBatchPending) {
+        FBatchPending = false;
+        return Save();
+    }
+    return !FSaveBlocked && !FDirty;
+}
+
 bool Registry::Save()
 {
+    if (FBatchDepth > 0) {
+        FBatchPending = true;
+        return !FSaveBlocked;
+    }
     if (FSaveBlocked) {
         FDirty = true;
         return false;

@@ -44,6 +44,12 @@ public:
     QString FileName() const;
 
 private:
+    // A value list writes all its entries as one change: the file is saved once, when
+    // the outermost batch ends.
+    friend class TValueList;
+    void BeginBatch();
+    bool EndBatch();
+
     struct Value
     {
         QString name;
@@ -75,4 +81,6 @@ private:
     QString FLoadWarning;
     bool FDirty = false;       // the file is behind the memory (a save failed)
     bool FSaveBlocked = false; // a damaged file could not be set aside: never overwrite it
+    int FBatchDepth = 0;
+    bool FBatchPending = false;
 };

@@ -329,6 +329,11 @@ TEST(TValueList, RegistryForm)
     EXPECT_TRUE(store.ReadString(key, QStringLiteral("text"), value));
     EXPECT_EQ(value, QStringLiteral("new"));
     EXPECT_TRUE(store.ReadString(key, QStringLiteral("kept"), value)) << "values not in the list stay";
+    out.Add(QStringLiteral("second"), QStringLiteral("2"));
+    EXPECT_TRUE(out.WriteToReg());
+    Registry reopened(dir.path());
+    EXPECT_TRUE(reopened.ReadString(key, QStringLiteral("second"), value)) << "the whole list reached the file";
+    EXPECT_EQ(value, QStringLiteral("2"));
 }
 
 TEST(TValueList, LiveUpdateWritesEveryAddButNotDeletes)
