@@ -116,7 +116,7 @@ qint64 TGPictureObject::ReadFromStream(QIODevice &Stream)
 void TGPictureObject::RenderCache()
 {
     const TRect bounds = GetBoundsRect();
-    if (bounds.IsEmpty())
+    if (!Cacheable(bounds))
         return;
     FCachedBitmap = QImage(bounds.Width(), bounds.Height(), QImage::Format_ARGB32_Premultiplied);
     FCachedBitmap.fill(Qt::transparent);

@@ -43,7 +43,7 @@ TGRTFFrame::~TGRTFFrame()
 void TGRTFFrame::Render()
 {
     const TRect area = GetBoundsRect().Inflate(-BorderWidth, -BorderWidth);
-    if (area.IsEmpty()) {
+    if (!Cacheable(area)) {
         FRTFimg = QImage();
     } else {
         if (FRTFimg.size() != area.ToQRect().size())

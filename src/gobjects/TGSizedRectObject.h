@@ -14,6 +14,13 @@ public:
     // Hit results besides the handle numbers 1-8.
     static constexpr int htInside = 0;
     static constexpr int htOutside = -1;
+    // Objects that keep a rendered bitmap of themselves do so only up to this side:
+    // a damaged record must not make them allocate without bound.
+    static constexpr int MaxCachedSide = 8192;
+    static bool Cacheable(const TRect &R)
+    {
+        return !R.IsEmpty() && R.Width() <= MaxCachedSide && R.Height() <= MaxCachedSide;
+    }
 
     explicit TGSizedRectObject(TGObjectList *AParent = nullptr);
 

@@ -93,6 +93,18 @@ TEST(FrameRtf, RendersAgainWhenTheTextOrTheSizeChanges)
     EXPECT_EQ(frame.RenderedText().width(), 136);
 }
 
+TEST(FrameRtf, HugeDamagedSizesRenderNothing)
+{
+    TGRTFFrame frame;
+    frame.RTF()->setPlainText(QStringLiteral("Текст"));
+    frame.SetClientWidth(2000000000);
+    frame.SetClientHeight(2000000000);
+    EXPECT_TRUE(frame.RenderedText().isNull());
+    QImage img = Canvas(40, 40);
+    QPainter p(&img);
+    frame.PaintTo(p, QPoint(0, 0));
+}
+
 TEST(FrameRtf, StoredTextThatIsNotRtfShowsAsPlainText)
 {
     TGRTFFrame frame;
