@@ -43,7 +43,11 @@ QString UserFolder(const char *variable, const QString &usual)
     const QString value = qEnvironmentVariable(variable);
     if (!value.isEmpty() && QDir::isAbsolutePath(value))
         return QDir::cleanPath(value);
-    return QDir::cleanPath(QDir::homePath() + QLatin1Char('/') + usual);
+    // Without a home Qt answers "/": no user folder to write in.
+    const QString home = qEnvironmentVariable("HOME");
+    if (home.isEmpty() || !QDir::isAbsolutePath(home) || QDir::cleanPath(home) == QDir::rootPath())
+        return QString();
+    return QDir::cleanPath(home + QLatin1Char('/') + usual);
 }
 
 QString DataHome()

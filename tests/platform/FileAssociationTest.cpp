@@ -248,3 +248,61 @@ TEST(FileAssociationMimeApps, EditsOnlyTheDefaultEntries)
     list.SetDefault(QStringLiteral("a/b"), QString());
     EXPECT_EQ(list.Text(), QStringLiteral("[Default Applications]\n"));
 }
+
+namespace {
+
+// Sets variables for one test and puts the old values back.
+class ScopedEnv
+{
+public:
+    void Set(const char *name, const QByteArray &value)
+    {
+        FSaved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+        qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        for (auto it = FSaved.crbegin(); it != FSaved.crend(); ++it) {
+            if (it->wasSet)
+                qputenv(it->name, it->value);
+            else
+                qunsetenv(it->name);
+        }
+    }
+
+private:
+    struct Saved
+    {
+        const char *name;
+        QByteArray value;
+        bool wasSet;
+    };
+    QList<Saved> FSaved;
+};
+
+} // namespace
+
+TEST(FileAssociation, UserFoldersComeFromTheEnvironmentAndIgnoreRelativeValues)
+{
+    QTemporaryDir home;
+    const QString config = home.path() + QStringLiteral("/cfg");
+    {
+        ScopedEnv env;
+        env.Set("HOME", home.path().toUtf8());
+        env.Set("XDG_DATA_HOME", "relative/share"); // invalid: the usual place is used
+        env.Set("XDG_CONFIG_HOME", config.toUtf8());
+        ASSERT_TRUE(RegisterFileType());
+        EXPECT_TRUE(QFileInfo::exists(home.path() + QStringLiteral("/.local/share/applications/korvane.desktop")));
+        EXPECT_TRUE(FileAssociationMimeApps(QString::fromUtf8(ReadAll(config + QStringLiteral("/mimeapps.list"))))
+                        .IsDefault(kProjectMimeType, kKorvaneDesktopId));
+        EXPECT_TRUE(RestorePreviousDefault());
+    }
+    {
+        ScopedEnv env;
+        env.Set("HOME", "");
+        env.Set("XDG_DATA_HOME", "");
+        env.Set("XDG_CONFIG_HOME", config.toUtf8());
+        EXPECT_FALSE(RegisterFileType()); // no home: nowhere of the user's to write
+    }
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("relative")));
+}
