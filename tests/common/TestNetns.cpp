@@ -1,0 +1,62 @@
+#include "TestNetns.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStringList>
+
+namespace testsupport {
+
+TestNetns::TestNetns()
+{
+    const qint64 pid = QCoreApplication::applicationPid();
+    FName = QStringLiteral("korvtest%1").arg(pid);
+    FLocalIf = QStringLiteral("kva%1").arg(pid % 100000);
+    FPeerIf = QStringLiteral("kvb%1").arg(pid % 100000);
+    FPrefix = QStringLiteral("10.213.%1").arg(pid % 250);
+    QString error;
+    if (!Ip({QStringLiteral("netns"), QStringLiteral("add"), FName}, &error)) {
+        FReason = QStringLiteral("cannot create a network namespace (needs root and iproute2): ") + error;
+        return;
+    }
+    const QString net = QStringLiteral("/24");
+    const bool made =
+        Ip({"link", "add", FLocalIf, "type", "veth", "peer", "name", FPeerIf}, &error) &&
+        Ip({"link", "set", FPeerIf, "netns", FName}, &error) &&
+        Ip({"addr", "add", LocalIp() + net, "dev", FLocalIf}, &error) &&
+        Ip({"link", "set", FLocalIf, "up"}, &error) &&
+        Ip({"-n", FName, "addr", "add", PeerIp() + net, "dev", FPeerIf}, &error) &&
+        Ip({"-n", FName, "link", "set", FPeerIf, "up"}, &error) &&
+        Ip({"-n", FName, "link", "set", "lo", "up"}, &error);
+    if (!made) {
+        FReason = QStringLiteral("cannot wire the test namespace: ") + error;
+        return;
+    }
+    FOk = true;
+}
+
+TestNetns::~TestNetns()
+{
+    Ip({QStringLiteral("link"), QStringLiteral("del"), FLocalIf});
+    Ip({QStringLiteral("netns"), QStringLiteral("del"), FName});
+}
+
+bool TestNetns::Cut()
+{
+    return Ip({"-n", FName, "link", "set", FPeerIf, "down"});
+}
+
+bool TestNetns::Ip(const QStringList &args, QString *error)
+{
+    QProcess ip;
+    ip.start(QStringLiteral("ip"), args);
+    if (!ip.waitForFinished(10000) || ip.exitStatus() != QProcess::NormalExit || ip.exitCode() != 0) {
+        if (error)
+            *error = QStringLiteral("ip %1: %2%3")
+                         .arg(args.join(QLatin1Char(' ')), QString::fromLocal8Bit(ip.readAllStandardError()).trimmed(),
+                              ip.error() == QProcess::FailedToStart ? QStringLiteral("not found") : QString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace testsupport
