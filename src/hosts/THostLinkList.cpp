@@ -1,0 +1,6 @@
+#include "THostLinkList.h"
+
+void THostLinkList::Delete(THostObjectLink *Host)
+{
+    FItems.removeOne(Host);
+}

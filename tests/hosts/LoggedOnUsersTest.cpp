@@ -1,0 +1,45 @@
+#include "core/TValueList.h"
+#include "hosts/LoggedOnUsers.h"
+#include "hosts/THostDirectorySource.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Directory : public THostDirectorySource
+{
+public:
+    bool HasUser(const QString &Login) const override { return Users.contains(Login.toLower()); }
+    bool FindValue(const QString &, const QString &, QString &) const override { return false; }
+    QSet<QString> Users;
+};
+
+TEST(LoggedOnUsers, FirstKnownUserThatIsNoComputerAccount)
+{
+    Directory directory;
+    directory.Users = {"pc01$", "ivanov", "petrov"};
+    THostDirectorySource::SetCurrent(&directory);
+    TValueList props;
+    LoggedOnUsers::Fill({"PC01$", "ivanov", "petrov"}, props);
+    EXPECT_EQ(props.Items(QStringLiteral("adUsers")), QStringLiteral("PC01$, ivanov, petrov"));
+    EXPECT_EQ(props.Items(QStringLiteral("adFirstUser")), QStringLiteral("ivanov"));
+    EXPECT_EQ(props.Items(QStringLiteral("adUsersCount")), QStringLiteral("3"));
+
+    TValueList unknown;
+    LoggedOnUsers::Fill({"guest"}, unknown);
+    EXPECT_EQ(unknown.Items(QStringLiteral("adUsers")), QStringLiteral("guest"));
+    EXPECT_EQ(unknown.IndexOfName(QStringLiteral("adFirstUser")), -1);
+    EXPECT_EQ(unknown.Items(QStringLiteral("adUsersCount")), QStringLiteral("1"));
+    THostDirectorySource::SetCurrent(nullptr);
+
+    // No directory (no domain configured): never a first user.
+    TValueList none;
+    LoggedOnUsers::Fill({"ivanov"}, none);
+    EXPECT_EQ(none.IndexOfName(QStringLiteral("adFirstUser")), -1);
+    TValueList empty;
+    LoggedOnUsers::Fill({}, empty);
+    EXPECT_EQ(empty.Items(QStringLiteral("adUsersCount")), QStringLiteral("0"));
+}
+
+} // namespace
