@@ -1,6 +1,5 @@
 #include "CliVerb.h"
 
-#include "core/TSConf.h"
 #include "hosts/HostJobRecords.h"
 #include "hosts/THostContainerList.h"
 #include "hosts/THostLinkList.h"
@@ -111,7 +110,6 @@ int RunMonitor(const QStringList &args, QTextStream &out, QTextStream &err)
     };
 
     auto scheduler = std::make_unique<TPingScheduler>();
-    scheduler->Pinger().SetUserEnumCommand(TSConf::Instance().GetValue(QStringLiteral("UserEnumCommand"), QString()));
     const int threads = qMin(TPingScheduler::kDefaultThreadCount, int(links.size()));
     scheduler->SetThreadCounts(threads, options.resolve ? threads : 0, options.info ? threads : 0);
     scheduler->SetActiveMap(&list, options.dnsServer);

@@ -5,6 +5,7 @@
 #include "THostLinkList.h"
 #include "THostObjectLink.h"
 #include "TSPinger.h"
+#include "core/TSConf.h"
 #include "platform/TickCount.h"
 
 TPingScheduler::TPingScheduler(QObject *parent)
@@ -30,6 +31,8 @@ void TPingScheduler::SetThreadCounts(int Ping, int Resolve, int Info)
 void TPingScheduler::Timer1Tick()
 {
     if (FHostList) {
+        // Read on every tick, so a changed setting reaches the next probe.
+        FPinger->SetUserEnumCommand(TSConf::Instance().GetValue(QStringLiteral("UserEnumCommand"), QString()));
         FPinger->SetSuspended(false);
         FPinger->SetPingThreadCount(FPingThreads);
         FPinger->SetResolvThreadCount(FResolveThreads);

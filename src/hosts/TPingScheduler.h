@@ -41,7 +41,7 @@ public:
     THostLinkList *ActiveHostList() const { return FHostList; }
 
     // The one-second timer: with an active map the engine runs with the configured
-    // thread counts, without one it is suspended.
+    // thread counts and the setting "UserEnumCommand", without one it is suspended.
     void Timer1Tick();
     void SetThreadCounts(int Ping, int Resolve, int Info);
 

@@ -1,5 +1,6 @@
 #include "HostTestSupport.h"
 #include "TestNetns.h"
+#include "core/TSConf.h"
 #include "core/TValueList.h"
 #include "hosts/HostJobRecords.h"
 #include "hosts/THostLinkList.h"
@@ -210,7 +211,8 @@ TEST(PingEngine, InformationWorkerAsksTheUserCommand)
     {
         TPingScheduler scheduler;
         scheduler.Pinger().SetPauseRange(20, 10);
-        scheduler.Pinger().SetUserEnumCommand(QStringLiteral("/bin/sh -c 'echo ivanov; echo \"u$1\"' sh"));
+        TSConf::Instance().SetValue(QStringLiteral("UserEnumCommand"),
+                                    QStringLiteral("/bin/sh -c 'echo ivanov; echo \"u$1\"' sh"));
         scheduler.SetThreadCounts(0, 0, 1);
         scheduler.SetActiveMap(&list);
         scheduler.Timer1Tick();
@@ -218,6 +220,7 @@ TEST(PingEngine, InformationWorkerAsksTheUserCommand)
         EXPECT_EQ(links[0]->BasePropertyList().Items(QStringLiteral("adUsers")), QStringLiteral("ivanov, u127.0.0.9"));
         EXPECT_EQ(links[0]->BasePropertyList().Items(QStringLiteral("adUsersCount")), QStringLiteral("2"));
     }
+    TSConf::Instance().SetValue(QStringLiteral("UserEnumCommand"), QString());
     DrainWorkers();
 }
 
