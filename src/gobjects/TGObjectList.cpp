@@ -39,6 +39,8 @@ void TGObjectList::SetItems(int Index, std::unique_ptr<TAbstractGObject> Obj)
     Obj->SetParent(this);
     std::unique_ptr<TAbstractGObject> old = std::move(FItems[size_t(Index)]);
     FItems[size_t(Index)] = std::move(Obj);
+    Notify(old.get(), false);
+    Notify(FItems[size_t(Index)].get(), true);
 }
 
 int TGObjectList::Add(std::unique_ptr<TAbstractGObject> Obj)
@@ -47,6 +49,7 @@ int TGObjectList::Add(std::unique_ptr<TAbstractGObject> Obj)
         return -1;
     Obj->SetParent(this);
     FItems.push_back(std::move(Obj));
+    Notify(FItems.back().get(), true);
     return Count() - 1;
 }
 
@@ -57,12 +60,14 @@ void TGObjectList::Insert(int Index, std::unique_ptr<TAbstractGObject> Obj)
     Index = std::clamp(Index, 0, Count());
     Obj->SetParent(this);
     FItems.insert(FItems.begin() + Index, std::move(Obj));
+    Notify(FItems[size_t(Index)].get(), true);
 }
 
 std::unique_ptr<TAbstractGObject> TGObjectList::Take(int Index)
 {
     std::unique_ptr<TAbstractGObject> obj = std::move(FItems[size_t(Index)]);
     FItems.erase(FItems.begin() + Index);
+    Notify(obj.get(), false);
     return obj;
 }
 
@@ -138,6 +143,8 @@ void TGObjectList::BoundsChanged(TAbstractGObject *, const TRect &, const TRect 
 void TGObjectList::NotifyReserved1(TAbstractGObject *) {}
 
 void TGObjectList::NotifyReserved2(TAbstractGObject *) {}
+
+void TGObjectList::Notify(TAbstractGObject *, bool) {}
 
 namespace {
 

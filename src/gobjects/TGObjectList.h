@@ -48,6 +48,8 @@ public:
     virtual void BoundsChanged(TAbstractGObject *Obj, const TRect &First, const TRect &OldBounds);
     virtual void NotifyReserved1(TAbstractGObject *Obj);
     virtual void NotifyReserved2(TAbstractGObject *Obj);
+    // An object entered (Added true) or left the list; a leaving object is still alive.
+    virtual void Notify(TAbstractGObject *Obj, bool Added);
 
     // With WithState false every record holds empty states; the objects keep theirs.
     virtual qint64 WriteToStream(QIODevice &Stream, bool WithState);

@@ -1,0 +1,150 @@
+#include "editor/TMapRenderer.h"
+
+#include "editor/MapBmp.h"
+#include "editor/TMapProperties.h"
+#include "gobjects/ShadowFrame.h"
+#include "gobjects/TAbstractGObject.h"
+#include "gobjects/TGObjectList.h"
+#include "gobjects/TGPictureList.h"
+
+#include <QPainter>
+#include <QPolygon>
+
+#include <algorithm>
+
+namespace TMapRenderer {
+
+QImage RenderBackground(QSize Size, TColor Color, quint8 BgAlpha, int BackgroundIdx, TGPictureList &Pictures)
+{
+    QImage bg(Size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    if (BackgroundIdx < 0) {
+        bg.fill(AlphaColor(Color));
+        return bg;
+    }
+    bg.fill(Qt::white);
+    QPainter p(&bg);
+    if (BgAlpha != 255)
+        Pictures.Tile(p, TRect(0, 0, bg.width(), bg.height()), BackgroundIdx);
+    if (BgAlpha != 0)
+        p.fillRect(bg.rect(), AlphaColor(Color, BgAlpha));
+    return bg;
+}
+
+void PaintObjects(QPainter &Canvas, TGObjectList &Objects, bool SelectedOnTop)
+{
+    const int n = Objects.Count();
+    for (int i = 0; i < n; ++i) {
+        TAbstractGObject *obj = Objects.Items(i);
+        if (!SelectedOnTop || !obj->States().Contains(goSelected))
+            obj->Paint(Canvas);
+    }
+    if (!SelectedOnTop)
+        return;
+    for (int i = 0; i < n; ++i) {
+        TAbstractGObject *obj = Objects.Items(i);
+        if (obj->States().Contains(goSelected))
+            obj->Paint(Canvas);
+    }
+}
+
+void DrawGrid(QPainter &Canvas, const TRect &Area, int GridSize)
+{
+    if (GridSize <= 0 || Area.IsEmpty())
+        return;
+    const int x0 = ((std::max(Area.Left, 0) + GridSize - 1) / GridSize) * GridSize;
+    const int y0 = ((std::max(Area.Top, 0) + GridSize - 1) / GridSize) * GridSize;
+    QPolygon dots;
+    for (int y = y0; y < Area.Bottom; y += GridSize)
+        for (int x = x0; x < Area.Right; x += GridSize)
+            dots << QPoint(x, y);
+    Canvas.save();
+    Canvas.setRenderHint(QPainter::Antialiasing, false);
+    Canvas.setPen(QPen(Qt::black, 1));
+    Canvas.drawPoints(dots);
+    Canvas.restore();
+}
+
+TRect ObjectsRect(TGObjectList &Objects)
+{
+    TRect r(0, 0, -1, -1);
+    bool any = false;
+    for (int i = 0; i < Objects.Count(); ++i) {
+        const TRect b = Objects.Items(i)->GetBoundsRect();
+        if (!any) {
+            r = b;
+            any = true;
+            continue;
+        }
+        r = TRect(std::min(r.Left, b.Left), std::min(r.Top, b.Top), std::max(r.Right, b.Right),
+                  std::max(r.Bottom, b.Bottom));
+    }
+    return r;
+}
+
+QSize ItemSizeFor(TGObjectList &Objects)
+{
+    const TRect r = ObjectsRect(Objects);
+    QSize size(50, 50);
+    if (r.Right >= r.Left)
+        size = size.expandedTo(QSize(r.Right, r.Bottom));
+    return size;
+}
+
+QImage ObjectsNormPicture(const QImage &Item, const TRect &ObjectsRect)
+{
+    if (ObjectsRect.Right < ObjectsRect.Left)
+        return QImage();
+    const QRect area = ObjectsRect.Inflate(10, 10).ToQRect().intersected(Item.rect());
+    if (area.isEmpty())
+        return QImage();
+    return Item.copy(area).convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage RenderItem(TGObjectList &Objects, const TMapProperties &Props, int BackgroundIdx, TGPictureList &Pictures,
+                  QSize ItemSize)
+{
+    if (ItemSize.isEmpty())
+        ItemSize = ItemSizeFor(Objects);
+    QImage item = RenderBackground(ItemSize, Props.FColor, Props.FBgAlpha, BackgroundIdx, Pictures);
+    QPainter p(&item);
+    PaintObjects(p, Objects, Props.FPushSelectedOnTop || !Props.FReadOnly);
+    if (!Props.FReadOnly && Props.FShowGrid)
+        DrawGrid(p, TRect(0, 0, item.width(), item.height()), Props.FGridSize);
+    return item;
+}
+
+QImage RenderMapPicture(TGObjectList &Objects, const TMapProperties &Props, TGPictureList &Pictures)
+{
+    const int idx = Props.FBackgroundGUID.isEmpty() ? -1 : Pictures.GUIDToIdx(Props.FBackgroundGUID);
+    return ObjectsNormPicture(RenderItem(Objects, Props, idx, Pictures), ObjectsRect(Objects));
+}
+
+QImage RenderThumbnail(const QImage &Item, TRect R)
+{
+    QImage thumb(MapBmp::ThumbnailWidth, MapBmp::ThumbnailHeight, QImage::Format_ARGB32);
+    thumb.fill(Qt::white);
+    if (R.Right < R.Left)
+        return thumb;
+    R.Left = std::max(R.Left, 0);
+    R.Top = std::max(R.Top, 0);
+    int w = R.Width();
+    int h = R.Height();
+    if (w <= 0 || h <= 0)
+        return thumb;
+    if (w > thumb.width() || h > thumb.height()) {
+        const double k = std::min(double(thumb.width()) / w, double(thumb.height()) / h);
+        w = int(w * k);
+        h = int(h * k);
+    }
+    const QRect target((thumb.width() - w) / 2, (thumb.height() - h) / 2, w, h);
+    QPainter p(&thumb);
+    DrawShadowFrame(p, target);
+    const QRect inner = target.adjusted(10, 10, -10, -10);
+    if (inner.isValid()) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(inner, Item, R.ToQRect());
+    }
+    return thumb;
+}
+
+} // namespace TMapRenderer
