@@ -68,6 +68,11 @@ void RemoveHostLink(THostLinkList &List, TGObgectAbstractData *Data)
         List.Delete(link);
 }
 
+void RegisterMapClasses()
+{
+    RegisterLineClasses();
+}
+
 std::unique_ptr<TAbstractGObject> NewLine(const QString &LineClass, TGObjectList *AParent)
 {
     const auto *cls = TAbstractGObject::FindClass(LineClass.isEmpty() ? TGPolyLine::StaticClassName() : LineClass);

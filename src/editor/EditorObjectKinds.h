@@ -15,6 +15,10 @@ class THostLinkView;
 // place so the editor's own code deals only with the object base.
 namespace EditorObjectKinds {
 
+// Makes sure every map object class is in the class registry (static libraries
+// drop registrations nobody refers to).
+void RegisterMapClasses();
+
 // Whether the data object binds its object to a network node.
 bool IsHostLink(const TGObgectAbstractData *Data);
 // The host view of a bound object, or null.

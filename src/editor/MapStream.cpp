@@ -1,6 +1,7 @@
 #include "editor/MapStream.h"
 
 #include "core/StreamIO.h"
+#include "editor/EditorObjectKinds.h"
 #include "editor/MapBmp.h"
 #include "editor/TMapProperties.h"
 #include "gobjects/TGObjectList.h"
@@ -8,6 +9,8 @@
 
 #include <QImage>
 #include <QIODevice>
+
+#include <algorithm>
 
 namespace MapStream {
 
@@ -31,6 +34,21 @@ qint64 Read(QIODevice &Stream, QImage &Thumbnail, TGObjectList &Objects, TMapPro
     n += Objects.ReadFromStream(Stream);
     n += Props.ReadFromStream(Stream);
     return n;
+}
+
+QStringList PictureGUIDs(TGObjectList &Objects, const TMapProperties &Props)
+{
+    QStringList guids;
+    for (int i = 0; i < Objects.Count(); ++i) {
+        const QString g = EditorObjectKinds::PictureGUIDOf(Objects.Items(i));
+        if (!g.isEmpty())
+            guids << g;
+    }
+    if (!Props.FBackgroundGUID.isEmpty())
+        guids << Props.FBackgroundGUID;
+    guids.removeDuplicates();
+    std::sort(guids.begin(), guids.end());
+    return guids;
 }
 
 QByteArray KmapMarker()
@@ -63,6 +81,24 @@ bool ReadKmapHead(QIODevice &Stream, TGPictureList &Pictures)
             Pictures.AddOriginalStream(stored.GetItemStream(i), guid);
     }
     return true;
+}
+
+bool ReadKmap(QIODevice &Stream, TGPictureList &Pictures, TGObjectList &Objects, TMapProperties &Props,
+              QImage &Thumbnail)
+{
+    if (!ReadKmapHead(Stream, Pictures))
+        return false;
+    Read(Stream, Thumbnail, Objects, Props);
+    Props.FShowGrid = false;
+    Props.FReadOnly = true;
+    return true;
+}
+
+qint64 WriteKmap(QIODevice &Stream, TGPictureList &Pictures, TGObjectList &Objects, const TMapProperties &Props,
+                 const QImage &Thumbnail)
+{
+    qint64 n = WriteKmapHead(Stream, Pictures, PictureGUIDs(Objects, Props));
+    return n + Write(Stream, Thumbnail, Objects, Props, gswfNoWriteObjStates | gswfNoChangeEditorState | gswfNoPublished);
 }
 
 } // namespace MapStream

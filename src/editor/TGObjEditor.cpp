@@ -2,6 +2,7 @@
 
 #include "core/EKorvaneError.h"
 #include "editor/EditorObjectKinds.h"
+#include "editor/MapStream.h"
 #include "editor/TGObjectEditorList.h"
 #include "editor/TMapRenderer.h"
 #include "gobjects/TAbstractGObject.h"
@@ -29,6 +30,7 @@ qint64 Dist2(QPoint a, QPoint b)
 
 TGObjEditor::TGObjEditor(QWidget *AOwner) : QWidget(AOwner)
 {
+    EditorObjectKinds::RegisterMapClasses();
     FProps.FGUID = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
     FFullRight = FCanRead = FCanWrite = QStringList{QStringLiteral("~All~")};
     FGObjects = std::make_unique<TGObjectEditorList>(this);
@@ -695,16 +697,6 @@ TAbstractGObject *TGObjEditor::FindNearest(TAbstractGObject *AObject, TDirection
 
 const QStringList &TGObjEditor::GetPicGUIDs()
 {
-    QStringList guids;
-    for (int i = 0; i < FGObjects->Count(); ++i) {
-        const QString g = EditorObjectKinds::PictureGUIDOf(FGObjects->Items(i));
-        if (!g.isEmpty())
-            guids << g;
-    }
-    if (!FProps.FBackgroundGUID.isEmpty())
-        guids << FProps.FBackgroundGUID;
-    guids.removeDuplicates();
-    std::sort(guids.begin(), guids.end());
-    FPicGUIDs = guids;
+    FPicGUIDs = MapStream::PictureGUIDs(*FGObjects, FProps);
     return FPicGUIDs;
 }

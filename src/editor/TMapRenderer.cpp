@@ -85,8 +85,9 @@ QSize ItemSizeFor(TGObjectList &Objects)
 {
     const TRect r = ObjectsRect(Objects);
     QSize size(50, 50);
+    // Room for the 10-pixel margin of the exported picture.
     if (r.Right >= r.Left)
-        size = size.expandedTo(QSize(r.Right, r.Bottom));
+        size = size.expandedTo(QSize(r.Right + 10, r.Bottom + 10));
     return size;
 }
 

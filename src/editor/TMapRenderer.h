@@ -29,7 +29,8 @@ void DrawGrid(QPainter &Canvas, const TRect &Area, int GridSize);
 // The union of the objects' bounds; Right < Left when there are none.
 TRect ObjectsRect(TGObjectList &Objects);
 
-// The size of the map bitmap for a map that has no window around it.
+// The size of the map bitmap for a map that has no window around it: the objects
+// and the export margin, at least 50 × 50.
 QSize ItemSizeFor(TGObjectList &Objects);
 
 // The objects' bounding box widened by 10 pixels, clipped to Item.
