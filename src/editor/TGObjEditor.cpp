@@ -254,7 +254,9 @@ void TGObjEditor::ObjectStatesChanged(TAbstractGObject *Obj, TGObjectStates OldS
     if (!isVisible()) {
         IsInitalDrawning = true;
     } else if (now.Contains(goNeedRepaint) && !FRepainting) {
-        InvalidateRect(Obj->GetBoundsRect());
+        const TRect b = Obj->GetBoundsRect();
+        FBoundsIndex.Update(Obj, b);
+        InvalidateRect(b);
     }
     if (now.Contains(goEditing) && !OldStates.Contains(goEditing)) {
         FEditedObject = Obj;
@@ -276,13 +278,8 @@ void TGObjEditor::ObjectBoundsChanged(TAbstractGObject *Obj, const TRect &OldBou
         else
             FObjectsRectValid = false;
     }
-    if (FBoundsCacheValid) {
-        const int i = FGObjects->IndexOf(Obj);
-        if (i >= 0 && size_t(i) < FBoundsCache.size())
-            FBoundsCache[size_t(i)] = now;
-        else
-            FBoundsCacheValid = false;
-    }
+    if (FBoundsIndex.Valid() && !FBoundsIndex.Update(Obj, now))
+        FBoundsIndex.Invalidate();
     if (!isVisible()) {
         IsInitalDrawning = true;
         return;
@@ -294,7 +291,7 @@ void TGObjEditor::ObjectBoundsChanged(TAbstractGObject *Obj, const TRect &OldBou
 
 void TGObjEditor::ObjectListNotify(TAbstractGObject *Obj, bool Added)
 {
-    FBoundsCacheValid = false;
+    FBoundsIndex.Invalidate();
     FObjectsRectValid = false;
     ClearReadingOrders();
     TGObgectAbstractData *data = Obj->DataObject();

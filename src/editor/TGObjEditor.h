@@ -1,4 +1,5 @@
 #pragma once
+#include "editor/TBoundsIndex.h"
 #include "editor/TGEditorTypes.h"
 #include "editor/TMapProperties.h"
 #include "gobjects/TGInput.h"
@@ -368,10 +369,9 @@ private:
     TRect FDragStartRect;
     QPoint FLastLinePoint;
     bool FLineHasPoint = false;
-    // Bounds of every object by list index, so a partial redraw does not ask each
-    // object again.
-    std::vector<TRect> FBoundsCache;
-    bool FBoundsCacheValid = false;
+    // Bounds of every object, so a partial redraw does not ask each object again.
+    TBoundsIndex FBoundsIndex;
+    std::vector<int> FQueryBuf;
 
     std::vector<std::unique_ptr<QByteArray>> FUndoList;
     int FUndoPos = 0;

@@ -70,17 +70,13 @@ void TGObjEditor::DropCachedBackground()
 
 void TGObjEditor::ForgetOrder()
 {
-    FBoundsCacheValid = false;
+    FBoundsIndex.Invalidate();
 }
 
 void TGObjEditor::RefreshBoundsCache()
 {
-    if (FBoundsCacheValid && FBoundsCache.size() == size_t(FGObjects->Count()))
-        return;
-    FBoundsCache.resize(size_t(FGObjects->Count()));
-    for (int i = 0; i < FGObjects->Count(); ++i)
-        FBoundsCache[size_t(i)] = FGObjects->Items(i)->GetBoundsRect();
-    FBoundsCacheValid = true;
+    if (!FBoundsIndex.Valid())
+        FBoundsIndex.Rebuild(*FGObjects);
 }
 
 void TGObjEditor::EnsureBitmaps()
@@ -118,11 +114,9 @@ void TGObjEditor::PaintRegion(QImage &Target, const QRegion &Region, bool SkipSe
     RefreshBoundsCache();
     const QRect box = Region.boundingRect();
     const TRect tbox = TRect::FromQRect(box);
-    for (int i = 0; i < FGObjects->Count(); ++i) {
-        const TRect &b = FBoundsCache[size_t(i)];
-        if (b.Right < tbox.Left || b.Left > tbox.Right || b.Bottom < tbox.Top || b.Top > tbox.Bottom)
-            continue;
-        if (!Region.intersects(Inflated(b, 1)))
+    FBoundsIndex.Query(tbox.Inflate(1, 1), FQueryBuf);
+    for (int i : FQueryBuf) {
+        if (!Region.intersects(Inflated(FBoundsIndex.Bounds(i), 1)))
             continue;
         TAbstractGObject *obj = FGObjects->Items(i);
         const TGObjectStates st = obj->States();
@@ -167,9 +161,6 @@ void TGObjEditor::PaintPartial()
     for (const TRect &r : InvalidRects)
         region += Inflated(r, 1);
     InvalidRects.clear();
-    for (int i = 0; i < FGObjects->Count(); ++i)
-        if (FGObjects->Items(i)->States().Contains(goNeedRepaint))
-            region += Inflated(FBoundsCache[size_t(i)], 1);
     region &= FItem.rect();
     if (region.isEmpty())
         return;

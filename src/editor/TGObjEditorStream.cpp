@@ -56,7 +56,7 @@ void TGObjEditor::ReadMapFrom(QIODevice &Stream)
         }
         RecomputeMaxGroupID();
         FObjectsRectValid = false;
-        FBoundsCacheValid = false;
+        FBoundsIndex.Invalidate();
         if (isVisible())
             RebuildHostList();
         FProps.FReadOnly = true;
