@@ -6,6 +6,7 @@
 #include "gobjects/TGPictureObject.h"
 #include "gobjects/TGPolyLine.h"
 #include "gobjects/THostLinkView.h"
+#include "gobjects/ShapeClasses.h"
 #include "hosts/THostLinkList.h"
 #include "hosts/THostObjectLink.h"
 
@@ -71,6 +72,7 @@ void RemoveHostLink(THostLinkList &List, TGObgectAbstractData *Data)
 void RegisterMapClasses()
 {
     RegisterLineClasses();
+    RegisterShapeClasses();
 }
 
 std::unique_ptr<TAbstractGObject> NewLine(const QString &LineClass, TGObjectList *AParent)

@@ -5,15 +5,14 @@
 #include "gobjects/TAbstractGObject.h"
 #include "gobjects/TGPictureList.h"
 #include "platform/Rtf.h"
+#include "platform/RtfPlaceholders.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QScreen>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -91,22 +90,9 @@ void TIPObjHint::ExpandInto(const QString &Hint, const THostLinkView *Host, QTex
     Rtf::LoadText(Hint, Document);
     if (!Host)
         return;
-    // A placeholder runs to its ")" or to the end of the text.
-    static const QRegularExpression placeholder(QStringLiteral(R"(\$\([^)]*\)?)"));
-    QTextCursor cursor(&Document);
-    while (true) {
-        cursor = Document.find(placeholder, cursor);
-        if (cursor.isNull())
-            break;
-        QTextCharFormat format = cursor.charFormat();
-        const int start = cursor.selectionStart();
-        QTextCursor first(&Document);
-        first.setPosition(start);
-        first.setPosition(start + 1, QTextCursor::KeepAnchor);
-        format = first.charFormat();
-        const QString value = Host->Format(cursor.selectedText()).trimmed();
-        cursor.insertText(value, format);
-    }
+    Rtf::ReplaceInDocument(Document, [Host](const QString &key) {
+        return Host->Format(QStringLiteral("$(") + key + QLatin1Char(')')).trimmed();
+    });
 }
 
 bool TIPObjHint::ShowHint(TAbstractGObject *AObject, QPoint ScreenPt)
