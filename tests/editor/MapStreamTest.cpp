@@ -5,7 +5,9 @@
 #include "editor/MapBmp.h"
 #include "editor/MapStream.h"
 #include "editor/TGObjEditor.h"
+#include "gobjects/TGIconObject.h"
 #include "gobjects/TGObjectList.h"
+#include "gobjects/TGPictureObject.h"
 #include "gobjects/TGPictureList.h"
 
 #include <QBuffer>
@@ -257,4 +259,34 @@ TEST(Kmap, AddedTwiceGivesTwoMapsWithOneGuidAndKeepsPresentPictures)
     auto third = NewShownEditor();
     EXPECT_FALSE(third->LoadKmap(QByteArray("Korvane Map File --")));
     EXPECT_FALSE(third->LoadKmap(QByteArray("Not a map file at all, no")));
+}
+
+TEST(Kmap, CarriesThePicturesOfIconsPictureObjectsAndBackground)
+{
+    TGPictureList &pics = TGPictureList::Global();
+    const int a = pics.AddOriginalStream(PngBytes(qRgb(1, 1, 1)));
+    const int b = pics.AddOriginalStream(PngBytes(qRgb(2, 2, 2)));
+    const int c = pics.AddOriginalStream(PngBytes(qRgb(3, 3, 3)));
+    auto ed = NewShownEditor();
+    for (int idx : {a, a}) {
+        auto icon = std::make_unique<TGIconObject>();
+        icon->SetImageIndex(idx);
+        ed->GObjects()->Add(std::move(icon));
+    }
+    auto picture = std::make_unique<TGPictureObject>();
+    picture->SetImageIndex(b);
+    ed->GObjects()->Add(std::move(picture));
+    ed->SetBackgroundIdx(c);
+    QStringList expected{pics.IdxToGUID(a), pics.IdxToGUID(b), pics.IdxToGUID(c)};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ed->GetPicGUIDs(), expected);
+
+    const QByteArray file = ed->SaveKmap();
+    TGPictureList carried;
+    QByteArray copy = file;
+    QBuffer buf(&copy);
+    buf.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(MapStream::ReadKmapHead(buf, carried));
+    EXPECT_EQ(carried.Count(), 3);
+    EXPECT_EQ(carried.GetItemStream(carried.GUIDToIdx(pics.IdxToGUID(b))), PngBytes(qRgb(2, 2, 2)));
 }
