@@ -7,6 +7,7 @@
 #include "gobjects/TRect.h"
 
 #include <QImage>
+#include <QList>
 #include <QPoint>
 #include <QStringList>
 #include <QWidget>
@@ -25,7 +26,7 @@ class TGObgectAbstractData;
 class TGObjectEditorList;
 class TGObjectList;
 class TGPictureList;
-class THostLinkList;
+class THostLinkView;
 
 // The canvas of one map: shows it, edits it with mouse and keyboard, keeps its undo
 // list and reads and writes its stream. It draws through one bitmap at zoom 1 (FItem)
@@ -109,7 +110,9 @@ public:
 
     // --- objects and state ---
     TGObjectList *GObjects() const;
-    THostLinkList *HostList() const { return FHostList; }
+    // The host links of the map's objects while the editor is visible (the ping
+    // engine watches the map on screen).
+    const QList<THostLinkView *> &HostList() const { return FHostList; }
     TGPictureList &UserPictures() const;
     int SelectedCount() const { return FSelectedCount; }
     TAbstractGObject *HotObject() const { return FHotObject; }
@@ -312,7 +315,7 @@ private:
 
     std::unique_ptr<TGObjectEditorList> FGObjects;
     qint32 FMaxGroupID = 0;
-    THostLinkList *FHostList = nullptr; // owned
+    QList<THostLinkView *> FHostList;
     QStringList FPicGUIDs;
 
     TGEditorAction FActiveAction = geaView;

@@ -611,7 +611,7 @@ void TGObjEditor::showEvent(QShowEvent *event)
 
 void TGObjEditor::hideEvent(QHideEvent *event)
 {
-    EditorObjectKinds::ClearHostList(*FHostList);
+    FHostList.clear();
     ReleaseBitmaps();
     HintTimer->stop();
     QWidget::hideEvent(event);

@@ -40,7 +40,7 @@ void TGObjEditor::ReadMapFrom(QIODevice &Stream)
     FInternalChanges = true;
     UpdeteTimer->stop();
 
-    EditorObjectKinds::ClearHostList(*FHostList);
+    FHostList.clear();
     FActiveAction = geaView;
     FActiveAddedObject.reset();
     FActiveLineObject.reset();
