@@ -43,7 +43,7 @@ int RunCtl(const QStringList &args, QByteArray *out = nullptr, QByteArray *err =
 }
 
 // A map of real objects, saved as a file.
-QString SaveSampleMap(TGObjEditor &ed)
+QString SaveSampleMap(TGObjEditor &ed, const QString &name)
 {
     auto line = std::make_unique<TGPolyLine>();
     for (QPoint p : {QPoint(20, 20), QPoint(120, 40), QPoint(60, 90)})
@@ -56,7 +56,7 @@ QString SaveSampleMap(TGObjEditor &ed)
     ed.GObjects()->Add(std::move(arc));
     ed.SetColor(0x00E0F0FF);
     ed.SetTitle(QStringLiteral("Тест"));
-    const QString path = WorkDir() + QStringLiteral("/sample.kmap");
+    const QString path = WorkDir() + QLatin1Char('/') + name + QStringLiteral(".kmap");
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(ed.SaveKmap());
@@ -71,7 +71,7 @@ TEST(KmapCli, RenderDumpAndResave)
         GTEST_SKIP() << "korvanectl is not built";
     auto ed = NewShownEditor(false);
     ed->resize(300, 200);
-    const QString map = SaveSampleMap(*ed);
+    const QString map = SaveSampleMap(*ed, QStringLiteral("sample"));
 
     const QString png = WorkDir() + QStringLiteral("/sample.png");
     QFile::remove(png);
@@ -102,7 +102,7 @@ TEST(KmapCli, DamagedFilesAreReportedNotRendered)
     if (!QFile::exists(Korvanectl()))
         GTEST_SKIP() << "korvanectl is not built";
     auto ed = NewShownEditor(false);
-    const QString map = SaveSampleMap(*ed);
+    const QString map = SaveSampleMap(*ed, QStringLiteral("damaged-source"));
     QFile f(map);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
