@@ -1,6 +1,9 @@
 #include "app/TKorvaneMainForm.h"
 
 #include "app/TAboutBox.h"
+#include "app/TCommandRules.h"
+#include "app/TEditCommands.h"
+#include "app/TMapListPage.h"
 #include "app/TFindCombo.h"
 #include "app/TMapTabStrip.h"
 #include "app/TProgramInfo.h"
@@ -13,6 +16,15 @@
 #include "app/TZoomTrack.h"
 #include "core/EKorvaneError.h"
 #include "core/TSConf.h"
+#include "editor/TGObjEditor.h"
+#include "gobjects/TGArc.h"
+#include "gobjects/TGObjectList.h"
+#include "gobjects/TGIconObject.h"
+#include "gobjects/TGPictureObject.h"
+#include "gobjects/TGRTFFrame.h"
+#include "gobjects/TGShape.h"
+#include "gobjects/TGTextFrame.h"
+#include "gobjects/TGTextObject.h"
 #include "gobjects/TGPictureList.h"
 #include "platform/Registry.h"
 #include "widgets/WindowPlacement.h"
@@ -21,12 +33,15 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -43,6 +58,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -131,6 +147,20 @@ void TKorvaneMainForm::CreateCommands()
         TAboutBox about(this);
         about.exec();
     });
+    const auto on = [this](const char *name, auto slot) {
+        QAction *action = PublicAction(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, slot);
+    };
+    on("NewTab", [this] { NewTab(true); });
+    on("DeleteTab", [this] { DeleteTab(std::exchange(FTabMenuIndex, -1)); });
+    on("CloseTab", [this] { CloseTab(std::exchange(FTabMenuIndex, -1)); });
+    on("TabProp", [this] { TabProp(std::exchange(FTabMenuIndex, -1)); });
+    on("SaveMapAs", [this] { SaveMapAs(); });
+    on("MapAddFromFile", [this] { MapAddFromFile(); });
+    on("MapSelectorView", [this] { MapSelectorView(); });
+    on("mapOpen", [this] { MapOpen(QString()); });
+    on("mapExport", [this] { MapExport(QString()); });
+
     QAction *findNext = PublicAction(QStringLiteral("FindNext"));
     findNext->setEnabled(false);
     connect(findNext, &QAction::triggered, this, &TKorvaneMainForm::FindNext);
@@ -160,7 +190,41 @@ void TKorvaneMainForm::CreateCentre()
     auto *strip = new QHBoxLayout;
     strip->setContentsMargins(4, 0, 4, 0);
     FMapTab = new TMapTabStrip(centre);
-    connect(FMapTab, &QTabBar::currentChanged, this, &TKorvaneMainForm::ActiveTabChanged);
+    connect(FMapTab, &TMapTabStrip::ActivePageChanged, this, &TKorvaneMainForm::ActivePageChanged);
+    connect(FMapTab, &TMapTabStrip::PageRemoved, this, &TKorvaneMainForm::PageRemoved);
+    // Only the map list page as the last tab cannot be closed by its button.
+    FMapTab->SetOnCloseQuery(
+        [this](int index) { return !(FMapTab->count() == 1 && FMapTab->Kind(index) == TMapTabStrip::pkMapList); });
+    FTabPopupMenu = new QMenu(this);
+    FTabPopupMenu->setObjectName(QStringLiteral("TabPopupMenu"));
+    FTabPopupMenu->addAction(PublicAction(QStringLiteral("CloseTab")));
+    FTabPopupMenu->addAction(PublicAction(QStringLiteral("NewTab")));
+    FTabPopupMenu->addAction(PublicAction(QStringLiteral("DeleteTab")));
+    FTabPopupMenu->addSeparator();
+    FTabPopupMenu->addAction(PublicAction(QStringLiteral("SaveMapAs")));
+    FTabPopupMenu->addSeparator();
+    FTabPopupMenu->addAction(PublicAction(QStringLiteral("mROToolMode")));
+    connect(FTabPopupMenu->addAction(QStringLiteral("Копировать (изображение)")), &QAction::triggered, this, [this] {
+        if (auto *map = static_cast<TGObjEditor *>(FMapTab->Page(TabOf(std::exchange(FTabMenuIndex, -1)))))
+            map->CopyBmpToClipBrd();
+    });
+    connect(FTabPopupMenu->addAction(QStringLiteral("Сохранить  (изображение)")), &QAction::triggered, this, [this] {
+        const int tab = TabOf(std::exchange(FTabMenuIndex, -1));
+        if (tab >= 0 && FMapTab->Kind(tab) == TMapTabStrip::pkMap)
+            SaveMapImage(static_cast<TGObjEditor *>(FMapTab->Page(tab)));
+    });
+    FTabPopupMenu->addSeparator();
+    FTabPopupMenu->addAction(PublicAction(QStringLiteral("TabProp")));
+    FMapTab->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FMapTab, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        const int index = FMapTab->tabAt(at);
+        if (index < 0 || FMapTab->Kind(index) != TMapTabStrip::pkMap)
+            return;
+        FTabMenuIndex = index;
+        FTabPopupMenu->exec(FMapTab->mapToGlobal(at));
+        // An item that ran has taken the index; one that did not must not act later.
+        FTabMenuIndex = -1;
+    });
     auto *mapList = new QToolButton(centre);
     mapList->setObjectName(QStringLiteral("MapTabMapSelector"));
     mapList->setDefaultAction(PublicAction(QStringLiteral("MapSelectorView")));
@@ -176,6 +240,20 @@ void TKorvaneMainForm::CreateCentre()
     FMapScrollBox->setFrameShape(QFrame::NoFrame);
     FMapScrollBox->setWidgetResizable(false);
     FPanel2->addWidget(FMapScrollBox);
+    FPanel3 = new TMapListPage(FPanel2);
+    FPanel2->addWidget(FPanel3);
+    connect(FPanel3, &TMapListPage::ShowRequested, this, [this](TGObjEditor *map) { ShowMap(map, true); });
+    connect(FPanel3, &TMapListPage::EditRequested, this, [this](TGObjEditor *map) {
+        ShowMap(map, true);
+        SetROToolMode(false);
+    });
+    connect(FPanel3, &TMapListPage::DeleteRequested, this, &TKorvaneMainForm::DeleteMap);
+    connect(FPanel3, &TMapListPage::CopyImageRequested, this, [](TGObjEditor *map) { map->CopyBmpToClipBrd(); });
+    connect(FPanel3, &TMapListPage::SaveImageRequested, this, &TKorvaneMainForm::SaveMapImage);
+    connect(FPanel3, &TMapListPage::PropertiesRequested, this, [this](TGObjEditor *map) {
+        EditMapProperties(map);
+        UpdateTab(map);
+    });
     column->addWidget(FPanel2, 1);
     setCentralWidget(centre);
 }
@@ -290,6 +368,11 @@ void TKorvaneMainForm::CreateToolBars()
     FTBXDock6->AddToolBar(QStringLiteral("FontsToolBar"), QStringLiteral("Шрифты"));
     FTBXDock7 = new TToolbarDock(QStringLiteral("TBXDock7"), this, Qt::LeftToolBarArea);
     FTBXDock7->AddToolBar(QStringLiteral("IconCaptionToolBar"), QStringLiteral("Положение подписи иконок"));
+    FTBXDock7->AddToolBar(QStringLiteral("AddObjectsToolBar"), QStringLiteral("Добавление объектов"));
+    FEditCommands = std::make_unique<TEditCommands>(this);
+    addActions(FEditCommands->Actions());
+    FEditCommands->FillToolBars(*FTBXDock6, *FTBXDock7);
+    WireEditCommands();
 }
 
 void TKorvaneMainForm::CreateDocks()
@@ -352,11 +435,7 @@ void TKorvaneMainForm::CreateStatusBar()
     bar->addPermanentWidget(FStObjects);
     bar->addPermanentWidget(FZoomTrack);
     bar->addPermanentWidget(FStConnection);
-    connect(FZoomTrack, &TZoomTrack::ZoomChosen, this, [this](int) {
-        if (!ActiveMap())
-            FZoomTrack->SetPosition(100);
-        UpdateStatusBar();
-    });
+    connect(FZoomTrack, &TZoomTrack::ZoomChosen, this, &TKorvaneMainForm::ZoomChosen);
 }
 
 void TKorvaneMainForm::CreateTimers()
@@ -422,8 +501,9 @@ void TKorvaneMainForm::ShowWelcomePage()
     if (index < 0)
         index = AddTab(TMapTabStrip::pkWelcome, FWelcomePage, FWelcomePage, QStringLiteral("Стартовая страница"), StartPageHint(),
                        TToolImages::Icon(TToolImages::tiHome));
+    const TMapTabStrip::TPageRef previous = FMapTab->Ref(FMapTab->currentIndex());
     FMapTab->setCurrentIndex(index);
-    ActiveTabChanged(index);
+    ActivePageChanged(previous.Page == FWelcomePage ? TMapTabStrip::TPageRef() : previous, index);
 }
 
 // ---------------------------------------------------------------------------------
@@ -432,33 +512,15 @@ void TKorvaneMainForm::ShowWelcomePage()
 int TKorvaneMainForm::AddTab(TPageKind kind, void *page, QWidget *widget, const QString &caption,
                              const QString &hint, const QIcon &icon)
 {
-    // Any other page replaces the start page.
-    if (kind != TMapTabStrip::pkWelcome) {
-        const int welcome = FMapTab->FindPage(FWelcomePage);
-        if (welcome >= 0)
-            FMapTab->removeTab(welcome);
-    }
-    return FMapTab->AddPage(kind, page, widget, caption, hint, icon);
-}
-
-void TKorvaneMainForm::ActiveTabChanged(int index)
-{
-    if (index < 0 || index >= FMapTab->count())
-        return;
-    const bool map = FMapTab->Kind(index) == TMapTabStrip::pkMap;
-    QWidget *widget = FMapTab->PageWidget(index);
-    FPanel2->setCurrentWidget(map || !widget ? static_cast<QWidget *>(FMapScrollBox) : widget);
-    FIsInternalROChange = true;
-    SetROToolMode(!map || FROToolMode);
-    UpdateStatusBar();
-}
-
-TGObjEditor *TKorvaneMainForm::ActiveMap() const
-{
-    const int index = FMapTab->currentIndex();
-    if (index < 0 || index >= FMapTab->count() || FMapTab->Kind(index) != TMapTabStrip::pkMap)
-        return nullptr;
-    return static_cast<TGObjEditor *>(FMapTab->Page(index));
+    const int index = FMapTab->AddPage(kind, page, widget, caption, hint, icon);
+    // Any other page replaces the start page; it goes once the new tab is there, so
+    // the strip is never empty in between.
+    if (kind == TMapTabStrip::pkWelcome)
+        return index;
+    const int welcome = FMapTab->FindPage(FWelcomePage);
+    if (welcome >= 0)
+        FMapTab->RemovePage(welcome);
+    return FMapTab->FindPage(page);
 }
 
 // ---------------------------------------------------------------------------------
@@ -477,6 +539,11 @@ const QList<QAction *> &TKorvaneMainForm::PublicActionList() const
 void TKorvaneMainForm::SetROToolMode(bool readOnly)
 {
     if (readOnly != FROToolMode) {
+        // Maps published on a server would be locked or unlocked here; this window
+        // holds no server session, so the switch is the map's own.
+        TGObjEditor *map = ActiveMap();
+        if (map && !FIsInternalROChange)
+            map->SetReadOnly(readOnly);
         setUpdatesEnabled(false);
         FROToolMode = readOnly;
         PublicAction(QStringLiteral("mROToolMode"))->setChecked(!readOnly);
@@ -491,8 +558,54 @@ void TKorvaneMainForm::SetROToolMode(bool readOnly)
 
 void TKorvaneMainForm::UpdateActions()
 {
-    PublicAction(QStringLiteral("mROToolMode"))->setEnabled(ActiveMap() != nullptr);
+    TCommandRules rules;
+    if (TGObjEditor *map = ActiveMap()) {
+        rules.HasMap = true;
+        rules.ReadOnly = map->ReadOnly();
+        rules.Selected = map->SelectedCount();
+        rules.CanUndo = map->CanUndo();
+        rules.CanRedo = map->CanRedo();
+        if (map->ActiveAction() == geaLineAdd && map->ActiveLineObject())
+            rules.LineClass = map->ActiveLineObject()->ClassName();
+        if (const TAbstractGObject *added = map->ActiveAddedObject()) {
+            const auto is = [&rules, added](auto *typed, const char *name) {
+                if (typed)
+                    rules.AddedClasses.append(QString::fromLatin1(name));
+            };
+            is(dynamic_cast<const TGIconObject *>(added), "TGIconObject");
+            is(dynamic_cast<const TGRTFFrame *>(added), "TGRTFFrame");
+            is(dynamic_cast<const TGTextFrame *>(added), "TGTextFrame");
+            is(dynamic_cast<const TGPictureObject *>(added), "TGPictureObject");
+            is(dynamic_cast<const TGShape *>(added), "TGShape");
+            is(dynamic_cast<const TGTextObject *>(added), "TGTextObject");
+        }
+    }
+    rules.ClipboardFilled = !FGObjClipBrd.isEmpty();
+    rules.EditMode = !FROToolMode;
+    bool changed = TGPictureList::Global().Changed();
+    for (const TGObjEditor *map : FMaps)
+        changed = changed || map->IsChanged();
+    // A save the user asked for (properties, deleted maps) stays asked for.
+    rules.ProjectChanged = changed || FSaveWanted;
+    const QHash<QString, bool> enabled = rules.Enabled();
+    for (auto it = enabled.begin(); it != enabled.end(); ++it) {
+        if (QAction *action = PublicAction(it.key()))
+            action->setEnabled(it.value());
+        else if (QAction *edit = EditAction(it.key()))
+            edit->setEnabled(it.value());
+        else if (QToolBar *bar = findChild<QToolBar *>(it.key()))
+            bar->setEnabled(it.value());
+    }
+    const QHash<QString, bool> checked = rules.Checked();
+    for (auto it = checked.begin(); it != checked.end(); ++it)
+        if (QAction *edit = EditAction(it.key()))
+            edit->setChecked(it.value());
     UpdateWelcomeCommands();
+}
+
+QAction *TKorvaneMainForm::EditAction(const QString &name) const
+{
+    return FEditCommands ? FEditCommands->Action(name) : nullptr;
 }
 
 QAction *TKorvaneMainForm::WelcomeNewProjectCommand() const
@@ -527,11 +640,19 @@ void TKorvaneMainForm::UpdateStatusBar()
 void TKorvaneMainForm::__UpdateStatusBar()
 {
     FStatusUpdateTimer->stop();
-    if (!ActiveMap()) {
+    TGObjEditor *map = ActiveMap();
+    if (map) {
+        FZoomTrack->SetPosition(qRound(map->Zoom() * 100));
+        FStObjects->setText(QStringLiteral("%1/%2").arg(map->SelectedCount()).arg(map->GObjects()->Count()));
+    } else {
         FZoomTrack->SetPosition(100);
         FStObjects->setText(QStringLiteral("0/0"));
-        FStMouse->setText(QStringLiteral("0/0"));
     }
+    const QPoint mouse = FMapScrollBox->mapFromGlobal(QCursor::pos());
+    if (map && FMapScrollBox->rect().contains(mouse))
+        FStMouse->setText(QStringLiteral("%1/%2").arg(mouse.x()).arg(mouse.y()));
+    else
+        FStMouse->setText(QStringLiteral("0/0"));
     const int index = FMapTab->currentIndex();
     if (index < 0 || FMapTab->Kind(index) != TMapTabStrip::pkDBNavigator)
         FMainStatus->clear();
@@ -572,22 +693,6 @@ QMessageBox::StandardButton TKorvaneMainForm::Ask(QMessageBox::Icon icon, const 
 
 // ---------------------------------------------------------------------------------
 // Find
-
-void TKorvaneMainForm::FindTextChanged(const QString &text)
-{
-    PublicAction(QStringLiteral("FindNext"))->setEnabled(!text.trimmed().isEmpty());
-}
-
-void TKorvaneMainForm::FindNext()
-{
-    const QString text = FFindCombo->currentText();
-    if (text.trimmed().isEmpty())
-        return;
-    // Maps are searched in project order; a project without maps has nothing to find.
-    Ask(QMessageBox::Warning, QStringLiteral("Поиск"), QStringLiteral("Не найдено совпадений"), QMessageBox::Ok);
-    FFindDropDownItems.Add(text);
-    FFindCombo->HistoryChanged();
-}
 
 // ---------------------------------------------------------------------------------
 // Projects

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QAction;
 class QDockWidget;
@@ -21,8 +22,10 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 class QTreeWidget;
+class TEditCommands;
 class TFindCombo;
 class TGObjEditor;
+class TMapListPage;
 class TPublicCommands;
 class TRecentFiles;
 class TToolbarDock;
@@ -47,6 +50,42 @@ public:
     const QList<TGObjEditor *> &Maps() const { return FMaps; }
     // The map of the active tab; none when no tab is active or its page is not a map.
     TGObjEditor *ActiveMap() const;
+
+    // Maps and their pages.
+    // A hidden map editor in the scroll box, wired to the window; not yet in Maps.
+    TGObjEditor *CreateMap();
+    // Gives the map a tab (read-only flag set then) and activates it.
+    void ShowMap(TGObjEditor *map, bool readOnly);
+    TGObjEditor *FindMapByGUID(const QString &text) const;
+    // The maps a user command's parameter names (";" or blanks between identifiers);
+    // unknown ones are reported. `named` tells whether the parameter named anything.
+    QList<TGObjEditor *> MapsFromParam(const QString &param, bool &named);
+    void UpdateMapPrewiew();
+    void ShowMapSelectorAsinc();
+    void MapSelectorView();
+    bool EditMapProperties(TGObjEditor *map);
+    // The checked maps of the map choice dialog; `cancelled` when it was cancelled.
+    QList<TGObjEditor *> ChooseMaps(bool &cancelled);
+    // The map commands; `tab` is the tab the context menu was opened on, or -1 for
+    // the active tab. NewTab asks for the properties only when the user asked.
+    void NewTab(bool byUser);
+    void DeleteTab(int tab = -1);
+    void DeleteMap(TGObjEditor *map);
+    void CloseTab(int tab = -1);
+    void TabProp(int tab = -1);
+    void SaveMapAs();
+    void MapAddFromFile();
+    void MapOpen(const QString &param);
+    void MapExport(const QString &param);
+    void SaveMapImage(TGObjEditor *map);
+    TMapListPage *MapListPage() const { return FPanel3; }
+    QScrollArea *MapScrollBox() const { return FMapScrollBox; }
+    QAction *EditAction(const QString &name) const;
+
+    // Find.
+    QStringList MakeFindCashe(const QString &findStr) const;
+    void FindNext();
+    TFindCombo *FindCombo() const { return FFindCombo; }
     QString FileName() const { return FFileName; }
     QString FileToBeOpened() const { return FFileToBeOpened; }
     // Deferred: remembers the name and opens it once the current event has finished.
@@ -84,6 +123,7 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Creation, in order.
@@ -103,7 +143,15 @@ private:
     int AddTab(TPageKind kind, void *page, QWidget *widget, const QString &caption, const QString &hint,
                const QIcon &icon);
     void ShowWelcomePage();
-    void ActiveTabChanged(int index);
+    void ActivePageChanged(const TMapTabStrip::TPageRef &previous, int index);
+    void PageRemoved(const TMapTabStrip::TPageRef &page, int remaining);
+    void PutInScrollBox(TGObjEditor *map);
+    int TabOf(int tab) const;
+    void UpdateTab(TGObjEditor *map);
+    void RunEditCommand(const QString &name);
+    void WireEditCommands();
+    void ZoomChosen(int percent);
+    void EnableSave();
 
     bool CloseQuery();
     bool CloseSequence();
@@ -113,7 +161,7 @@ private:
     QAction *WelcomeNewProjectCommand() const;
     void UpdateWelcomeCommands();
     void FindTextChanged(const QString &text);
-    void FindNext();
+    void ScrollToSelection(TGObjEditor *map);
     void OpenUrl(const QString &address);
     void SetAutoCheckUpdate(bool on);
     void OnLineUpdateTimerTick();
@@ -121,6 +169,12 @@ private:
 
     TShellHooks FHooks;
     std::unique_ptr<TPublicCommands> FCommands;
+    std::unique_ptr<TEditCommands> FEditCommands;
+    std::optional<QStringList> FFindCashe;
+    QByteArray FGObjClipBrd;
+    QMenu *FTabPopupMenu = nullptr;
+    int FTabMenuIndex = -1;
+    TMapListPage *FPanel3 = nullptr;
     TRecentFiles *FRecentFiles = nullptr;
     TFindHistory FFindDropDownItems;
     QList<TGObjEditor *> FMaps;
@@ -132,6 +186,7 @@ private:
     bool FIsInternalROChange = false;
     bool FInternalChange = false;
     bool FFirstShown = false;
+    bool FSaveWanted = false;
     int FProgressAnimationCurFrame = 0;
 
     TMapTabStrip *FMapTab = nullptr;

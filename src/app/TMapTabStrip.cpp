@@ -1,19 +1,13 @@
 #include "app/TMapTabStrip.h"
 
 #include <QIcon>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QVariantList>
 
 namespace {
 
-struct TTabData
-{
-    TMapTabStrip::TPageKind Kind = TMapTabStrip::pkCaptured;
-    void *Page = nullptr;
-    QWidget *Widget = nullptr;
-};
-
-TTabData Data(const QTabBar &bar, int index)
+TMapTabStrip::TPageRef Data(const QTabBar &bar, int index)
 {
     const QVariantList data = bar.tabData(index).toList();
     if (data.size() != 3)
@@ -32,9 +26,12 @@ TMapTabStrip::TMapTabStrip(QWidget *parent)
     setExpanding(false);
     setElideMode(Qt::ElideRight);
     setUsesScrollButtons(true);
+    setTabsClosable(true);
     setStyleSheet(QStringLiteral("QTabBar::tab { max-width: %1px; padding: 5px 14px; }"
                                  "QTabBar::tab:selected { font-weight: bold; }")
                       .arg(MaxTabWidth));
+    connect(this, &QTabBar::currentChanged, this, &TMapTabStrip::CurrentChanged);
+    connect(this, &QTabBar::tabCloseRequested, this, &TMapTabStrip::AskClose);
 }
 
 int TMapTabStrip::AddPage(TPageKind kind, void *page, QWidget *widget, const QString &caption,
@@ -44,7 +41,70 @@ int TMapTabStrip::AddPage(TPageKind kind, void *page, QWidget *widget, const QSt
     const int index = addTab(icon, caption);
     setTabToolTip(index, hint);
     setTabData(index, QVariantList{int(kind), quintptr(page), quintptr(widget)});
+    if (count() == 1)
+        FActive = Ref(index);
     return index;
+}
+
+void TMapTabStrip::RemovePage(int index)
+{
+    if (index < 0 || index >= count())
+        return;
+    const TPageRef removed = Ref(index);
+    FHistory.removeAll(removed.Page);
+    if (index == currentIndex()) {
+        int next = -1;
+        if (!FHistory.isEmpty())
+            next = FindPage(FHistory.last());
+        if (next < 0)
+            next = index == 0 ? (count() > 1 ? 1 : -1) : 0;
+        if (next >= 0) {
+            // Reports the change with the removed tab as the one left.
+            setCurrentIndex(next);
+            FHistory.removeAll(removed.Page);
+        }
+    }
+    {
+        const QSignalBlocker quiet(this);
+        removeTab(index);
+    }
+    if (count() == 0)
+        FActive = {};
+    emit PageRemoved(removed, count());
+}
+
+void TMapTabStrip::CurrentChanged(int index)
+{
+    const TPageRef previous = FActive;
+    FActive = Ref(index);
+    if (previous.Page && previous.Page != FActive.Page) {
+        FHistory.removeAll(previous.Page);
+        if (FHistory.size() > MaxHistory)
+            FHistory.removeFirst();
+        FHistory.append(previous.Page);
+    }
+    emit ActivePageChanged(previous, index);
+}
+
+void TMapTabStrip::AskClose(int index)
+{
+    if (index < 0 || index >= count())
+        return;
+    if (!FOnCloseQuery || FOnCloseQuery(index))
+        RemovePage(index);
+}
+
+void TMapTabStrip::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::MiddleButton) {
+        const int index = tabAt(event->position().toPoint());
+        if (index >= 0) {
+            AskClose(index);
+            event->accept();
+            return;
+        }
+    }
+    QTabBar::mouseReleaseEvent(event);
 }
 
 int TMapTabStrip::FindPage(const void *page) const
@@ -53,6 +113,11 @@ int TMapTabStrip::FindPage(const void *page) const
         if (Page(i) == page)
             return i;
     return -1;
+}
+
+TMapTabStrip::TPageRef TMapTabStrip::Ref(int index) const
+{
+    return Data(*this, index);
 }
 
 void *TMapTabStrip::Page(int index) const

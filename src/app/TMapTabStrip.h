@@ -1,27 +1,66 @@
 #pragma once
+#include <QList>
 #include <QTabBar>
+
+#include <functional>
 
 class QIcon;
 
 // The main tab strip: one tab per open page. A tab carries the page it stands for and
 // its kind; for a map the page is the map editor and the widget shown is the map
 // scroll box. The selected tab is drawn bold and no tab grows past 160 pixels.
+//
+// The strip remembers the pages the user left, newest last, so that closing the
+// active tab goes back to where the user came from rather than to a neighbour.
 class TMapTabStrip : public QTabBar
 {
     Q_OBJECT
 public:
     enum TPageKind { pkMap, pkMapList, pkWelcome, pkDBNavigator, pkSwitchInfo, pkCaptured };
     static constexpr int MaxTabWidth = 160;
+    static constexpr int MaxHistory = 100;
+
+    struct TPageRef
+    {
+        TPageKind Kind = pkCaptured;
+        void *Page = nullptr;
+        QWidget *Widget = nullptr;
+    };
 
     explicit TMapTabStrip(QWidget *parent = nullptr);
 
     // Appends a tab without reporting an active-tab change.
     int AddPage(TPageKind kind, void *page, QWidget *widget, const QString &caption, const QString &hint,
                 const QIcon &icon);
+    // Removes a tab; the active one hands over to the newest page left before it.
+    void RemovePage(int index);
     // The index of the tab standing for the page, or -1.
     int FindPage(const void *page) const;
     void *Page(int index) const;
     QWidget *PageWidget(int index) const;
+    TPageRef Ref(int index) const;
     // The kind of a tab's page; pkCaptured for an index without a page.
     TPageKind Kind(int index) const;
+    // Pages left, oldest first.
+    const QList<void *> &History() const { return FHistory; }
+
+    // Asked before the close button or the middle button closes a tab; false keeps it.
+    void SetOnCloseQuery(std::function<bool(int index)> handler) { FOnCloseQuery = std::move(handler); }
+
+signals:
+    // The active tab changed from the page `previous` (none: Page null) to `index`.
+    void ActivePageChanged(const TMapTabStrip::TPageRef &previous, int index);
+    // A tab left the strip; `remaining` counts the tabs still there.
+    void PageRemoved(const TMapTabStrip::TPageRef &page, int remaining);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void CurrentChanged(int index);
+    void AskClose(int index);
+
+    QList<void *> FHistory;
+    TPageRef FActive;
+    std::function<bool(int)> FOnCloseQuery;
 };

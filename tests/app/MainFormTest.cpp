@@ -273,7 +273,9 @@ TEST_F(MainFormTest, MenusHoldThePublicCommandsAndThoseWithoutASubsystemAreDisab
     for (const QAction *action : form->PublicActionList())
         if (action->isEnabled())
             enabled.append(action->objectName());
-    EXPECT_EQ(enabled, QStringList({"mClose", "mForum", "mWWW", "mAbout"}));
+    EXPECT_EQ(enabled, QStringList({"mClose", "NewTab", "DeleteTab", "TabProp", "CloseTab", "SaveMapAs",
+                                     "MapAddFromFile", "MapSelectorView", "mapExport", "mapOpen", "mForum", "mWWW",
+                                     "mAbout"}));
 
     struct Command
     {
@@ -300,7 +302,8 @@ TEST_F(MainFormTest, MenusHoldThePublicCommandsAndThoseWithoutASubsystemAreDisab
     // Start-page links follow their commands.
     TWelcomePage *page = form->WelcomePage();
     EXPECT_FALSE(page->Link(QStringLiteral("WPOpen"))->isEnabled());
-    EXPECT_FALSE(page->Link(QStringLiteral("WPNewProject"))->isEnabled());
+    // Without maps the link adds the first map to the project at hand.
+    EXPECT_TRUE(page->Link(QStringLiteral("WPNewProject"))->isEnabled());
     EXPECT_FALSE(page->Link(QStringLiteral("WPSamples"))->isEnabled());
     EXPECT_TRUE(page->Link(QStringLiteral("WPForum"))->isEnabled());
 }

@@ -1,0 +1,104 @@
+#include "app/TEditCommands.h"
+
+#include "app/TToolbarDock.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QToolBar>
+
+namespace {
+
+struct TRow
+{
+    const char *Name;
+    const char *Caption;
+    const char *Shortcut;
+    // 0: objects toolbar, 1: add toolbar, 2: icon caption toolbar, -1: none
+    int Bar;
+    bool Checkable;
+};
+
+const TRow kRows[] = {
+    {"goCancelAddObject", "Выбор объектов", "", 1, true},
+    {"goAddIcon", "Добавить иконку", "", 1, true},
+    {"goLineAdd", "Добавить линию", "", 1, true},
+    {"goArcAdd", "Добавить дугу", "", 1, true},
+    {"goAddText", "Добавить надпись", "", 1, true},
+    {"goAddTextBox", "Добавить текстовый блок", "", 1, true},
+    {"goAddRTF", "Добавить форматированный текст", "", 1, true},
+    {"goAddShape", "Добавить фигуру", "", 1, true},
+    {"goAddImage", "Добавить изображение", "", 1, true},
+    {"goShapePalette", "Фигуры", "", -1, false},
+    {"edPlainText", "Свойства объекта", "", 0, false},
+    {"goAddToTemplate", "Добавить в шаблоны", "", 0, false},
+    {"goExchange", "Заменить шаблоном", "", 0, false},
+    {"goCut", "Вырезать", "Ctrl+X", 0, false},
+    {"goCopy", "Копировать", "Ctrl+C", 0, false},
+    {"goPaste", "Вставить", "Ctrl+V", 0, false},
+    {"goDelete", "Удалить", "", 0, false},
+    {"goUndo", "Отменить", "Ctrl+Z", 0, false},
+    {"goRedo", "Повторить", "Ctrl+Y", 0, false},
+    {"goGoTop", "Переместить выше", "", 0, false},
+    {"goGoDown", "Переместить ниже", "", 0, false},
+    {"goBringToFront", "На передний план", "", 0, false},
+    {"goSentToBack", "На задний план", "", 0, false},
+    {"goalLeft", "Выровнять по левому краю", "", 0, false},
+    {"goalRight", "Выровнять по правому краю", "", 0, false},
+    {"goalTop", "Выровнять по верхнему краю", "", 0, false},
+    {"goalBottom", "Выровнять по нижнему краю", "", 0, false},
+    {"goalHCenter", "Выровнять по центру горизонтально", "", 0, false},
+    {"goalVCenter", "Выровнять по центру вертикально", "", 0, false},
+    {"goArrangeH", "Распределить по горизонтали", "", 0, false},
+    {"goArrangeV", "Распределить по вертикали", "", 0, false},
+    {"goGroup", "Группировать", "", 0, false},
+    {"goUnGroup", "Разгруппировать", "", 0, false},
+    {"itaLeft", "Подпись слева", "", 2, true},
+    {"itaRight", "Подпись справа", "", 2, true},
+    {"itaTop", "Подпись сверху", "", 2, true},
+    {"itaBottom", "Подпись снизу", "", 2, true},
+};
+
+} // namespace
+
+TEditCommands::TEditCommands(QObject *owner)
+{
+    for (const TRow &row : kRows) {
+        auto *action = new QAction(QString::fromUtf8(row.Caption), owner);
+        const QString name = QString::fromLatin1(row.Name);
+        action->setObjectName(name);
+        action->setCheckable(row.Checkable);
+        action->setProperty("Bar", row.Bar);
+        if (*row.Shortcut) {
+            action->setShortcut(QKeySequence(QString::fromLatin1(row.Shortcut)));
+            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        }
+        action->setEnabled(false);
+        FActions.append(action);
+        FByName.insert(name, action);
+    }
+}
+
+void TEditCommands::FillToolBars(TToolbarDock &top, TToolbarDock &left) const
+{
+    QToolBar *objects = top.ToolBars().value(0);
+    QToolBar *adding = left.ToolBars().value(1);
+    QToolBar *captions = left.ToolBars().value(0);
+    for (QAction *action : FActions) {
+        QToolBar *bar = nullptr;
+        switch (action->property("Bar").toInt()) {
+        case 0:
+            bar = objects;
+            break;
+        case 1:
+            bar = adding;
+            break;
+        case 2:
+            bar = captions;
+            break;
+        default:
+            break;
+        }
+        if (bar)
+            bar->addAction(action);
+    }
+}
