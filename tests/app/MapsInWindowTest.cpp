@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QDir>
+#include <QSet>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -439,4 +441,30 @@ TEST_F(MapsInWindow, ZoomTrackFollowsTheActiveMap)
     emit zoom->ZoomChosen(200);
     EXPECT_EQ(zoom->Position(), 100);
     EXPECT_DOUBLE_EQ(map->Zoom(), 1.5);
+}
+
+// Leaves a picture of a window with two maps for a person to look at.
+TEST_F(MapsInWindow, WindowWithTwoMapsDraws)
+{
+    Form->resize(1000, 700);
+    TGObjEditor *a = AddMap(QStringLiteral("Офис"));
+    for (int i = 0; i < 4; ++i)
+        AddHost(*a, QStringLiteral("10.0.0.%1").arg(i + 1), QPoint(60 + 140 * i, 80));
+    TGObjEditor *b = AddMap(QStringLiteral("Склад"));
+    AddHost(*b, QStringLiteral("10.0.1.1"), QPoint(100, 100));
+    Form->ShowMap(a, true);
+    Settle(100);
+    a->RepaintObjects();
+    Settle(100);
+    const QImage shot = Form->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    QDir().mkpath(QStringLiteral(KORVANE_BINARY_DIR "/screens"));
+    EXPECT_TRUE(shot.save(QStringLiteral(KORVANE_BINARY_DIR "/screens/two_maps.png")));
+    // The map area is not blank: its picture holds more than one colour.
+    const QImage map = a->grab().toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < map.height(); y += 4)
+        for (int x = 0; x < map.width(); x += 4)
+            colours.insert(map.pixel(x, y));
+    EXPECT_GT(colours.size(), 2);
 }
