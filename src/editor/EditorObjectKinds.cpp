@@ -7,15 +7,16 @@
 #include "gobjects/TGPolyLine.h"
 #include "gobjects/THostLinkView.h"
 #include "gobjects/ShapeClasses.h"
+#include "hosts/THostLinkList.h"
+#include "hosts/THostObjectLink.h"
 
 namespace EditorObjectKinds {
 
 namespace {
 
-// Host links are the data objects that show a node (the host layer's links).
-THostLinkView *AsLink(const TGObgectAbstractData *Data)
+THostObjectLink *AsLink(const TGObgectAbstractData *Data)
 {
-    return dynamic_cast<THostLinkView *>(const_cast<TGObgectAbstractData *>(Data));
+    return dynamic_cast<THostObjectLink *>(const_cast<TGObgectAbstractData *>(Data));
 }
 
 } // namespace
@@ -32,23 +33,40 @@ const THostLinkView *HostView(const TAbstractGObject *Obj)
 
 QStringList HostSearchTexts(const TGObgectAbstractData *Data)
 {
-    const THostLinkView *link = AsLink(Data);
+    const THostObjectLink *link = AsLink(Data);
     if (!link)
         return {};
-    return {link->Format(QStringLiteral("$(Host)")), link->Format(QStringLiteral("$(Adress)")),
-            link->Format(QStringLiteral("$(IP)"))};
+    return {link->Format(QStringLiteral("$(Host)")), link->Adress(), link->IP()};
 }
 
-void AddHostLink(THostLinkViews &List, TGObgectAbstractData *Data)
+THostLinkList *NewHostList()
 {
-    if (THostLinkView *link = AsLink(Data))
-        List.append(link);
+    return new THostLinkList;
 }
 
-void RemoveHostLink(THostLinkViews &List, TGObgectAbstractData *Data)
+void DeleteHostList(THostLinkList *List)
 {
-    if (THostLinkView *link = AsLink(Data))
-        List.removeAll(link);
+    delete List;
+}
+
+void ClearHostList(THostLinkList &List)
+{
+    List.Clear();
+}
+
+void AddHostLink(THostLinkList &List, TGObgectAbstractData *Data)
+{
+    if (THostObjectLink *link = AsLink(Data))
+        List.Add(link);
+}
+
+void RemoveHostLink(THostLinkList &List, TGObgectAbstractData *Data)
+{
+    THostObjectLink *link = AsLink(Data);
+    if (!link)
+        return;
+    while (List.IndexOf(link) >= 0)
+        List.Delete(link);
 }
 
 void RegisterMapClasses()

@@ -1,5 +1,4 @@
 #pragma once
-#include <QList>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -9,10 +8,8 @@
 class TAbstractGObject;
 class TGObgectAbstractData;
 class TGObjectList;
+class THostLinkList;
 class THostLinkView;
-
-// The host links of a map's objects, as the editor keeps them while it is visible.
-using THostLinkViews = QList<THostLinkView *>;
 
 // What the editor needs to know of particular object and data kinds, kept in one
 // place so the editor's own code deals only with the object base.
@@ -28,9 +25,12 @@ bool IsHostLink(const TGObgectAbstractData *Data);
 const THostLinkView *HostView(const TAbstractGObject *Obj);
 // The host name, address and IP of a host link (empty for anything else).
 QStringList HostSearchTexts(const TGObgectAbstractData *Data);
-void AddHostLink(THostLinkViews &List, TGObgectAbstractData *Data);
+THostLinkList *NewHostList();
+void DeleteHostList(THostLinkList *List);
+void ClearHostList(THostLinkList &List);
+void AddHostLink(THostLinkList &List, TGObgectAbstractData *Data);
 // Removes every occurrence.
-void RemoveHostLink(THostLinkViews &List, TGObgectAbstractData *Data);
+void RemoveHostLink(THostLinkList &List, TGObgectAbstractData *Data);
 
 // A new line of the given class ("TGPolyLine" when empty), or null for a class that
 // is not a line.

@@ -34,6 +34,7 @@ TGObjEditor::TGObjEditor(QWidget *AOwner) : QWidget(AOwner)
     FProps.FGUID = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
     FFullRight = FCanRead = FCanWrite = QStringList{QStringLiteral("~All~")};
     FGObjects = std::make_unique<TGObjectEditorList>(this);
+    FHostList = EditorObjectKinds::NewHostList();
 
     UpdeteTimer = new QTimer(this);
     UpdeteTimer->setInterval(10);
@@ -63,6 +64,7 @@ TGObjEditor::~TGObjEditor()
     FActiveAddedObject.reset();
     FGObjects->Detach();
     FGObjects.reset();
+    EditorObjectKinds::DeleteHostList(FHostList);
 }
 
 TGObjectList *TGObjEditor::GObjects() const
@@ -297,7 +299,7 @@ void TGObjEditor::ObjectListNotify(TAbstractGObject *Obj, bool Added)
     if (Added) {
         if (isVisible() && hostBound) {
             DoBeforeChanged();
-            EditorObjectKinds::AddHostLink(FHostList, data);
+            EditorObjectKinds::AddHostLink(*FHostList, data);
             DoAfterChanged();
         }
     } else {
@@ -307,7 +309,7 @@ void TGObjEditor::ObjectListNotify(TAbstractGObject *Obj, bool Added)
                 *p = nullptr;
         if (hostBound) {
             DoBeforeChanged();
-            EditorObjectKinds::RemoveHostLink(FHostList, data);
+            EditorObjectKinds::RemoveHostLink(*FHostList, data);
             DoAfterChanged();
         }
     }
@@ -319,11 +321,11 @@ void TGObjEditor::ObjectListNotify(TAbstractGObject *Obj, bool Added)
 
 void TGObjEditor::RebuildHostList()
 {
-    FHostList.clear();
+    EditorObjectKinds::ClearHostList(*FHostList);
     for (int i = 0; i < FGObjects->Count(); ++i) {
         TGObgectAbstractData *data = FGObjects->Items(i)->DataObject();
         if (EditorObjectKinds::IsHostLink(data))
-            EditorObjectKinds::AddHostLink(FHostList, data);
+            EditorObjectKinds::AddHostLink(*FHostList, data);
     }
 }
 
@@ -332,11 +334,11 @@ void TGObjEditor::LinkData(TAbstractGObject *AObject, std::unique_ptr<TGObgectAb
     if (!AObject || FGObjects->IndexOf(AObject) < 0)
         return;
     if (TGObgectAbstractData *old = AObject->DataObject())
-        EditorObjectKinds::RemoveHostLink(FHostList, old);
+        EditorObjectKinds::RemoveHostLink(*FHostList, old);
     TGObgectAbstractData *now = Data.get();
     AObject->SetDataObject(std::move(Data));
     if (isVisible() && EditorObjectKinds::IsHostLink(now))
-        EditorObjectKinds::AddHostLink(FHostList, now);
+        EditorObjectKinds::AddHostLink(*FHostList, now);
 }
 
 void TGObjEditor::RecountSelection()

@@ -7,7 +7,6 @@
 #include "gobjects/TRect.h"
 
 #include <QImage>
-#include <QList>
 #include <QPoint>
 #include <QStringList>
 #include <QWidget>
@@ -26,7 +25,7 @@ class TGObgectAbstractData;
 class TGObjectEditorList;
 class TGObjectList;
 class TGPictureList;
-class THostLinkView;
+class THostLinkList;
 
 // The canvas of one map: shows it, edits it with mouse and keyboard, keeps its undo
 // list and reads and writes its stream. It draws through one bitmap at zoom 1 (FItem)
@@ -110,9 +109,7 @@ public:
 
     // --- objects and state ---
     TGObjectList *GObjects() const;
-    // The host links of the map's objects while the editor is visible (the ping
-    // engine watches the map on screen).
-    const QList<THostLinkView *> &HostList() const { return FHostList; }
+    THostLinkList *HostList() const { return FHostList; }
     TGPictureList &UserPictures() const;
     int SelectedCount() const { return FSelectedCount; }
     TAbstractGObject *HotObject() const { return FHotObject; }
@@ -315,7 +312,7 @@ private:
 
     std::unique_ptr<TGObjectEditorList> FGObjects;
     qint32 FMaxGroupID = 0;
-    QList<THostLinkView *> FHostList;
+    THostLinkList *FHostList = nullptr; // owned
     QStringList FPicGUIDs;
 
     TGEditorAction FActiveAction = geaView;

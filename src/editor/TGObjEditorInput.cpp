@@ -611,7 +611,7 @@ void TGObjEditor::showEvent(QShowEvent *event)
 
 void TGObjEditor::hideEvent(QHideEvent *event)
 {
-    FHostList.clear();
+    EditorObjectKinds::ClearHostList(*FHostList);
     ReleaseBitmaps();
     HintTimer->stop();
     QWidget::hideEvent(event);

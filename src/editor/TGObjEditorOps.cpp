@@ -440,7 +440,7 @@ void TGObjEditor::ChangeTemplate(TAbstractGObject *Template)
             continue;
         std::unique_ptr<TGObgectAbstractData> data = old->ExtractDataObject();
         if (data)
-            EditorObjectKinds::RemoveHostLink(FHostList, data.get());
+            EditorObjectKinds::RemoveHostLink(*FHostList, data.get());
         TAbstractGObject *copy = PutTemplateTo(Template, old->Position(), false);
         if (data)
             LinkData(copy, std::move(data));

@@ -40,7 +40,7 @@ void TGObjEditor::ReadMapFrom(QIODevice &Stream)
     FInternalChanges = true;
     UpdeteTimer->stop();
 
-    FHostList.clear();
+    EditorObjectKinds::ClearHostList(*FHostList);
     FActiveAction = geaView;
     FActiveAddedObject.reset();
     FActiveLineObject.reset();

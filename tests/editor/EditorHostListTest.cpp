@@ -3,37 +3,17 @@
 #include "editor/TGObjEditor.h"
 #include "gobjects/TGIconObject.h"
 #include "gobjects/TGObjectList.h"
-#include "gobjects/THostLinkView.h"
+#include "hosts/THostLinkList.h"
+#include "hosts/THostObjectLink.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// A binding to a node, as the host layer's links offer it to map objects.
-class TEdHostLink : public TGObgectAbstractData, public THostLinkView
-{
-    KORVANE_GCLASS(TEdHostLink)
-public:
-    explicit TEdHostLink(TAbstractGObject *AParent = nullptr) : TGObgectAbstractData(AParent) {}
-    void SetAdress(const QString &a) { FAdress = a; }
-    bool OnLine() const override { return true; }
-    QString Format(const QString &fmt) const override
-    {
-        QString s = fmt;
-        s.replace(QStringLiteral("$(Adress)"), FAdress);
-        s.replace(QStringLiteral("$(Host)"), FAdress);
-        s.replace(QStringLiteral("$(IP)"), QString());
-        return s;
-    }
-
-private:
-    QString FAdress;
-};
-
 TGIconObject *AddBoundIcon(TGObjEditor &ed, const QString &address, QPoint at)
 {
     auto icon = std::make_unique<TGIconObject>();
-    auto link = std::make_unique<TEdHostLink>(icon.get());
+    auto link = std::make_unique<THostObjectLink>(icon.get());
     link->SetAdress(address);
     icon->SetDataObject(std::move(link));
     icon->SetPosition(at);
@@ -46,34 +26,33 @@ TGIconObject *AddBoundIcon(TGObjEditor &ed, const QString &address, QPoint at)
 
 TEST(EditorHostList, HoldsTheLinksOfItsObjectsWhileVisible)
 {
-    TGObgectAbstractData::RegisterClass<TEdHostLink>();
     auto ed = NewShownEditor();
     TGIconObject *a = AddBoundIcon(*ed, QStringLiteral("10.0.0.1"), QPoint(10, 10));
     AddBoundIcon(*ed, QStringLiteral("10.0.0.2"), QPoint(200, 10));
     AddBox(*ed, TRect(100, 100, 120, 120));
-    EXPECT_EQ(ed->HostList().size(), 2);
+    EXPECT_EQ(ed->HostList()->Count(), 2);
 
     ed->hide();
-    EXPECT_EQ(ed->HostList().size(), 0);
+    EXPECT_EQ(ed->HostList()->Count(), 0);
     ed->show();
-    EXPECT_EQ(ed->HostList().size(), 2);
+    EXPECT_EQ(ed->HostList()->Count(), 2);
 
     ed->SelectObject(a, true);
     ed->DeleteSelected();
-    EXPECT_EQ(ed->HostList().size(), 1);
+    EXPECT_EQ(ed->HostList()->Count(), 1);
     ed->Undo();
-    ASSERT_EQ(ed->HostList().size(), 2);
+    ASSERT_EQ(ed->HostList()->Count(), 2);
     for (int i = 0; i < 2; ++i)
-        EXPECT_NE(ed->GObjects()->IndexOf(dynamic_cast<TGObgectAbstractData *>(ed->HostList()[i])->Parent()), -1);
+        EXPECT_NE(ed->GObjects()->IndexOf(ed->HostList()->Items(i)->Parent()), -1);
 
     // A new binding replaces the old one in the list.
     TAbstractGObject *first = ed->GObjects()->Items(0);
-    auto link = std::make_unique<TEdHostLink>(first);
+    auto link = std::make_unique<THostObjectLink>(first);
     link->SetAdress(QStringLiteral("10.0.0.9"));
-    TEdHostLink *raw = link.get();
+    THostObjectLink *raw = link.get();
     ed->LinkData(first, std::move(link));
-    EXPECT_EQ(ed->HostList().size(), 2);
-    EXPECT_GE(ed->HostList().indexOf(raw), 0);
+    EXPECT_EQ(ed->HostList()->Count(), 2);
+    EXPECT_GE(ed->HostList()->IndexOf(raw), 0);
 }
 
 TEST(EditorHostList, SearchFindsBoundObjectsByAddress)
