@@ -4,6 +4,7 @@
 #include "editor/EditorObjectKinds.h"
 #include "editor/MapStream.h"
 #include "editor/TMapProperties.h"
+#include "gobjects/TAbstractGObject.h"
 #include "gobjects/TGObjectList.h"
 #include "gobjects/TGPictureList.h"
 
