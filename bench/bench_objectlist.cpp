@@ -1,12 +1,10 @@
 // Reading and writing a map's object list of 50,000 objects, against copying the same
 // number of bytes in memory. Run with KORVANE_BENCH=ON; the ratios are printed as the
 // counters "x_memcpy" (time of the list operation over time of the copy).
-#include "core/StreamIO.h"
-#include "gobjects/TAbstractGObject.h"
+#include "gobjects/TGPolyLine.h"
 #include "gobjects/TGObjectList.h"
 
 #include <QBuffer>
-#include <QIODevice>
 
 #include <benchmark/benchmark.h>
 
@@ -18,37 +16,16 @@ namespace {
 
 constexpr int ObjectCount = 50000;
 
-// A rectangle object with the fields a typical shape streams after the base record.
-class TBenchBox : public TAbstractGObject
-{
-    KORVANE_GCLASS(TBenchBox)
-public:
-    explicit TBenchBox(TGObjectList *p = nullptr) : TAbstractGObject(p) {}
-    TRect FRect;
-    qint64 WriteToStream(QIODevice &s) override
-    {
-        qint64 n = TAbstractGObject::WriteToStream(s);
-        for (int v : {FRect.Left, FRect.Top, FRect.Right, FRect.Bottom})
-            n += StreamIO::WriteInt32(s, v);
-        return n;
-    }
-    qint64 ReadFromStream(QIODevice &s) override
-    {
-        qint64 n = TAbstractGObject::ReadFromStream(s);
-        for (int *v : {&FRect.Left, &FRect.Top, &FRect.Right, &FRect.Bottom})
-            n += StreamIO::ReadInt32(s, *v);
-        return n;
-    }
-};
-
+// Three-point polylines with a hint, as a network map holds them.
 void Fill(TGObjectList &list)
 {
-    TAbstractGObject::RegisterClass<TBenchBox>();
     for (int i = 0; i < ObjectCount; ++i) {
-        auto box = std::make_unique<TBenchBox>();
-        box->FRect = TRect(i, i, i + 40, i + 20);
-        box->SetHint(QStringLiteral("$(Name) node %1").arg(i));
-        list.Add(std::move(box));
+        auto line = std::make_unique<TGPolyLine>();
+        line->AddPoint(QPoint(i, i));
+        line->AddPoint(QPoint(i + 40, i));
+        line->AddPoint(QPoint(i + 40, i + 20));
+        line->SetHint(QStringLiteral("$(Name) node %1").arg(i));
+        list.Add(std::move(line));
     }
 }
 
