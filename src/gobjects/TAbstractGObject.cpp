@@ -263,7 +263,11 @@ void TAbstractGObject::CancelEdit()
 
 void TAbstractGObject::Paint(QPainter &ACanvas) { PaintTo(ACanvas, GetPosition()); }
 
-TRect TAbstractGObject::GetOffsetRect(const QPoint &pt) { return GetBoundsRect().Offset(pt - GetPosition()); }
+TRect TAbstractGObject::GetOffsetRect(const QPoint &pt)
+{
+    const QPoint pos = GetPosition();
+    return GetBoundsRect().Offset(TRect::Sub(pt.x(), pos.x()), TRect::Sub(pt.y(), pos.y()));
+}
 
 void TAbstractGObject::RegisterClass(TGObjectClass AClass) { Registry().Register(std::move(AClass)); }
 

@@ -20,12 +20,12 @@ struct TRect
 
     static constexpr TRect FromSize(int left, int top, int width, int height)
     {
-        return TRect(left, top, left + width, top + height);
+        return TRect(left, top, Add(left, width), Add(top, height));
     }
     static TRect FromQRect(const QRect &r) { return FromSize(r.x(), r.y(), r.width(), r.height()); }
 
-    constexpr int Width() const { return Right - Left; }
-    constexpr int Height() const { return Bottom - Top; }
+    constexpr int Width() const { return Sub(Right, Left); }
+    constexpr int Height() const { return Sub(Bottom, Top); }
     constexpr QPoint TopLeft() const { return QPoint(Left, Top); }
     constexpr QPoint BottomRight() const { return QPoint(Right, Bottom); }
     // Empty when it encloses no pixel.
@@ -35,11 +35,22 @@ struct TRect
     {
         return p.x() >= Left && p.x() < Right && p.y() >= Top && p.y() < Bottom;
     }
-    constexpr TRect Offset(int dx, int dy) const { return TRect(Left + dx, Top + dy, Right + dx, Bottom + dy); }
+    constexpr TRect Offset(int dx, int dy) const
+    {
+        return TRect(Add(Left, dx), Add(Top, dy), Add(Right, dx), Add(Bottom, dy));
+    }
     constexpr TRect Offset(const QPoint &d) const { return Offset(d.x(), d.y()); }
     // Grown by d on every side (shrunk for negative d).
-    constexpr TRect Inflate(int dx, int dy) const { return TRect(Left - dx, Top - dy, Right + dx, Bottom + dy); }
+    constexpr TRect Inflate(int dx, int dy) const
+    {
+        return TRect(Sub(Left, dx), Sub(Top, dy), Add(Right, dx), Add(Bottom, dy));
+    }
     QRect ToQRect() const { return QRect(Left, Top, Width(), Height()); }
+
+    // Coordinates come from files: arithmetic wraps around as 32-bit integers do on
+    // the original platform instead of overflowing.
+    static constexpr int Add(int a, int b) { return int(quint32(a) + quint32(b)); }
+    static constexpr int Sub(int a, int b) { return int(quint32(a) - quint32(b)); }
 
     friend constexpr bool operator==(const TRect &a, const TRect &b)
     {

@@ -7,9 +7,11 @@
 #include "gobjects/TGObjectList.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QIODevice>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -44,14 +46,18 @@ QByteArray WriteList(TGObjectList &list)
     QByteArray out;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
-    list.WriteToStream(buffer, true);
+    // Without states: reading may mark an object for repainting, which is no change.
+    list.WriteToStream(buffer, false);
     return out;
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
+    // Icons and texts measure themselves with the font database.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
     TAbstractGObject::RegisterClass<TFuzzBox>();
     return 0;
 }
@@ -91,10 +97,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     buffer.open(QIODevice::ReadOnly);
     try {
         copy.ReadFromStream(buffer);
-    } catch (const EKorvaneError &) {
+    } catch (const EKorvaneError &e) {
+        fprintf(stderr, "written list does not read back: %s\n", e.what());
         abort();
     }
-    if (copy.Count() != list.Count() || WriteList(copy) != again)
+    if (copy.Count() != list.Count())
         abort();
+    const QByteArray third = WriteList(copy);
+    if (third != again) {
+        fprintf(stderr, "second write differs:\n%s\n%s\n", again.toHex(' ').constData(), third.toHex(' ').constData());
+        abort();
+    }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "gobjects/TFont.h"
 
 #include <QBuffer>
+#include <climits>
 #include <gtest/gtest.h>
 
 using testsupport::Hex;
@@ -292,4 +293,15 @@ TEST_F(ObjectBase, TextMeasuresOnlyWithAFont)
     EXPECT_GT(narrow, 0);
     EXPECT_GT(wide, 3 * narrow);
     EXPECT_GT(box.TextRHeight(QStringLiteral("abc"), &font), 8);
+}
+
+TEST_F(ObjectBase, RectArithmeticWrapsLikeThe32BitOriginal)
+{
+    // Coordinates from a damaged file must not overflow.
+    const TRect far(INT_MIN, 0, INT_MAX, 10);
+    EXPECT_EQ(far.Width(), -1);
+    EXPECT_EQ(far.Offset(-3, 0).Left, INT_MAX - 2);
+    EXPECT_EQ(far.Inflate(1, 0).Right, INT_MIN);
+    EXPECT_TRUE(TRect(5, 5, 5, 9).IsEmpty());
+    EXPECT_EQ(TRect::FromSize(1, 2, 3, 4), TRect(1, 2, 4, 6));
 }
