@@ -3,12 +3,13 @@
 #include "core/EKorvaneError.h"
 #include "core/StreamIO.h"
 #include "core/TValueList.h"
+#include "editor/TGEditorTypes.h"
 #include "gobjects/TAbstractGObject.h"
 #include "gobjects/TGObjectList.h"
 #include "gobjects/TGPictureList.h"
 #include "gobjects/TGPictureUser.h"
 #include "project/BlockRead.h"
-#include "project/TProjectMap.h"
+#include "project/TProjectMapData.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -19,7 +20,7 @@ namespace {
 
 const QString kOwner = QStringLiteral("TProject");
 // The project file keeps its maps without the editor's selection and hover states.
-constexpr quint32 kMapWriteFlags = 1; // gswfNoWriteObjStates
+constexpr TGObjEditorStreamWriteFlags kMapWriteFlags = gswfNoWriteObjStates;
 // The smallest map stream: a BMP file header and an empty object list.
 constexpr qint64 kMinMapBytes = 14 + 28 + 4;
 
@@ -29,7 +30,7 @@ TProject::TProject() : TProject(TGPictureList::Global()) {}
 
 TProject::TProject(TGPictureList &Pictures)
     : FPictures(&Pictures), FShablon(std::make_unique<TGObjectList>()), FColSets(std::make_unique<TValueList>()),
-      FBackUpFolder(DefaultBackUpFolder())
+      FBackUpFolder(DefaultBackUpFolder()), FMapFactory(TProjectMapData::Create)
 {
 }
 

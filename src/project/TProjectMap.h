@@ -1,4 +1,6 @@
 #pragma once
+#include "editor/TGEditorTypes.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -12,8 +14,7 @@ class TProjectMap
 public:
     virtual ~TProjectMap() = default;
 
-    // The map stream; Flags is a TGObjEditorStreamWriteFlags set.
-    virtual qint64 WriteToStream(QIODevice &Stream, quint32 Flags) = 0;
+    virtual qint64 WriteToStream(QIODevice &Stream, TGObjEditorStreamWriteFlags Flags) = 0;
     // Replaces the map's content; raises EKorvaneError on a damaged stream.
     virtual qint64 ReadFromStream(QIODevice &Stream) = 0;
 

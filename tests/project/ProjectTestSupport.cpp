@@ -13,7 +13,7 @@ namespace projecttest {
 
 using namespace StreamIO;
 
-qint64 TFakeMap::WriteToStream(QIODevice &Stream, quint32 Flags)
+qint64 TFakeMap::WriteToStream(QIODevice &Stream, TGObjEditorStreamWriteFlags Flags)
 {
     LastFlags = Flags;
     qint64 n = WriteBytes(Stream, "FAKEMAP");

@@ -17,12 +17,12 @@ class TFakeMap : public TProjectMap
 {
 public:
     explicit TFakeMap(QString guid = QString()) : FGuid(std::move(guid)) {}
-    qint64 WriteToStream(QIODevice &Stream, quint32 Flags) override;
+    qint64 WriteToStream(QIODevice &Stream, TGObjEditorStreamWriteFlags Flags) override;
     qint64 ReadFromStream(QIODevice &Stream) override;
     QString GUID() const override { return FGuid; }
     QString Title() const override { return QStringLiteral("fake"); }
     int ObjectCount() const override { return 0; }
-    quint32 LastFlags = 0;
+    TGObjEditorStreamWriteFlags LastFlags = 0;
 
 private:
     QString FGuid;

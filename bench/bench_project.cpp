@@ -1,0 +1,198 @@
+// Opening and saving a large project: a generated file of about 50 MB (20 maps of
+// 2,500 objects each and 200 pictures). Each pair of benchmarks compares the work on
+// the file with merely moving its bytes:
+//   BM_ReadFileBytes   vs BM_OpenProject      (reading the file + parsing every block)
+//                      and BM_ParseProject    (the same into an empty project)
+//   BM_WriteFileBytes  vs BM_SaveProject      (building the file + the same write)
+// and BM_RenderThumbnails is the map previews on their own (the save above keeps the
+// previews it read, as a save of unchanged maps does).
+#include "gobjects/TGIconObject.h"
+#include "gobjects/TGObjectList.h"
+#include "gobjects/TGPictureList.h"
+#include "gobjects/TGTextObject.h"
+#include "project/TProject.h"
+#include "project/TProjectFile.h"
+#include "project/TProjectMapData.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QRandomGenerator>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kMaps = 20;
+constexpr int kObjectsPerMap = 2500;
+constexpr int kPictures = 200;
+constexpr int kPictureBytes = 150 * 1024;
+
+QString FilePath()
+{
+    return QDir::tempPath() + QStringLiteral("/korvane_bench_project.net");
+}
+
+void FillMap(TProjectMapData &map, int index)
+{
+    map.Props().FTitle = QStringLiteral("Схема %1").arg(index);
+    TGObjectList &objects = map.Objects();
+    objects.SetCapacity(kObjectsPerMap);
+    for (int i = 0; i < kObjectsPerMap; ++i) {
+        if (i % 5 == 4) {
+            auto text = std::make_unique<TGTextObject>(&objects);
+            text->SetCaption(QStringLiteral("Коммутатор этажа %1").arg(i));
+            text->SetPosition(QPoint(40 * (i % 60), 30 * (i / 60)));
+            objects.Add(std::move(text));
+            continue;
+        }
+        auto icon = std::make_unique<TGIconObject>(&objects);
+        icon->SetCaption(QStringLiteral("host-%1-%2").arg(index).arg(i));
+        icon->SetDescription(QStringLiteral("Кабинет %1, рабочее место").arg(i % 300));
+        icon->SetImageIndex(i % kPictures);
+        icon->SetPosition(QPoint(40 * (i % 60), 30 * (i / 60)));
+        objects.Add(std::move(icon));
+    }
+}
+
+// Builds the project once per process and writes it to the temporary folder.
+TProject &Project()
+{
+    static TProject *project = [] {
+        auto *p = new TProject();
+        p->SetMapFactory(TProjectMapData::Create);
+        TGPictureList &store = p->Pictures();
+        store.Clear();
+        QRandomGenerator rng(42);
+        for (int i = 0; i < kPictures; ++i) {
+            QByteArray bytes(kPictureBytes, Qt::Uninitialized);
+            rng.fillRange(reinterpret_cast<quint32 *>(bytes.data()), kPictureBytes / 4);
+            store.AddOriginalStream(bytes);
+        }
+        for (int m = 0; m < kMaps; ++m) {
+            auto map = std::make_unique<TProjectMapData>();
+            FillMap(*map, m);
+            map->RenderThumbnail(store);
+            p->AddMap(std::move(map));
+        }
+        p->SetBackUpOnSave(false);
+        TProjectFile::WriteReplacing(FilePath(), TProjectFile::Build(*p));
+        return p;
+    }();
+    return *project;
+}
+
+QByteArray FileBytes()
+{
+    Project();
+    QFile f(FilePath());
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void BM_ReadFileBytes(benchmark::State &state)
+{
+    Project();
+    for (auto _ : state) {
+        QFile f(FilePath());
+        f.open(QIODevice::ReadOnly);
+        QByteArray bytes = f.readAll();
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(FilePath()).size());
+}
+
+void BM_OpenProject(benchmark::State &state)
+{
+    Project();
+    TProject target;
+    target.SetMapFactory(TProjectMapData::Create);
+    for (auto _ : state) {
+        const TProjectFile::TOpenResult r = TProjectFile::Open(FilePath(), target);
+        if (!r.Ok)
+            state.SkipWithError(r.Message.toStdString().c_str());
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(FilePath()).size());
+}
+
+// The same without freeing the project it replaces (freeing 50,000 objects is a cost
+// of the object layer, measured apart here).
+void BM_ParseProject(benchmark::State &state)
+{
+    Project();
+    TGPictureList store;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto target = std::make_unique<TProject>(store);
+        target->SetMapFactory(TProjectMapData::Create);
+        state.ResumeTiming();
+        const TProjectFile::TOpenResult r = TProjectFile::Open(FilePath(), *target);
+        if (!r.Ok)
+            state.SkipWithError(r.Message.toStdString().c_str());
+        state.PauseTiming();
+        target.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(FilePath()).size());
+}
+
+void BM_WriteFileBytes(benchmark::State &state)
+{
+    const QByteArray bytes = FileBytes();
+    const QString out = QDir::tempPath() + QStringLiteral("/korvane_bench_out.net");
+    for (auto _ : state)
+        TProjectFile::WriteReplacing(out, bytes);
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void BM_SaveProject(benchmark::State &state)
+{
+    TProject &project = Project();
+    const QString out = QDir::tempPath() + QStringLiteral("/korvane_bench_out.net");
+    qint64 size = 0;
+    for (auto _ : state) {
+        TProjectFile::Save(project, out);
+        size = QFileInfo(out).size();
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+}
+
+void BM_BuildProjectInMemory(benchmark::State &state)
+{
+    TProject &project = Project();
+    for (auto _ : state) {
+        QByteArray bytes = TProjectFile::Build(project);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+
+void BM_RenderThumbnails(benchmark::State &state)
+{
+    TProject &project = Project();
+    for (auto _ : state)
+        for (int m = 0; m < project.MapCount(); ++m)
+            static_cast<TProjectMapData *>(project.Maps(m))->RenderThumbnail(project.Pictures());
+}
+
+BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteFileBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildProjectInMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderThumbnails)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    QFile::remove(FilePath());
+    QFile::remove(QDir::tempPath() + QStringLiteral("/korvane_bench_out.net"));
+    return 0;
+}
