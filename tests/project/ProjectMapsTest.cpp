@@ -6,6 +6,8 @@
 #include "gobjects/TGObjectList.h"
 #include "gobjects/TGPictureList.h"
 #include "gobjects/TGTextObject.h"
+#include "editor/TGObjEditor.h"
+#include "project/TEditorProjectMap.h"
 #include "project/TProject.h"
 #include "project/TProjectFile.h"
 #include "project/TProjectMapData.h"
@@ -212,4 +214,30 @@ TEST(ProjectMaps, KorvanectlDumpsAndResavesIdentically)
     ASSERT_TRUE(dump.waitForFinished(60000));
     EXPECT_EQ(dump.exitCode(), 1);
     EXPECT_TRUE(QString::fromUtf8(dump.readAllStandardError()).contains(TProject::NotAProjectMessage()));
+}
+
+// The window's maps are editors: a project read into editors writes the same file,
+// apart from what an editor changes on reading (view mode, no grid).
+TEST(ProjectMaps, EditorMapsReadAndWriteTheSameMaps)
+{
+    TGPictureList store;
+    TProject source(store);
+    FillWithMaps(source);
+    const QByteArray file = Bytes(source);
+
+    TGPictureList readStore;
+    TProject read(readStore);
+    read.SetMapFactory([] { return std::make_unique<TEditorProjectMap>(); });
+    ASSERT_TRUE(TProjectFile::Load(file, read).Ok);
+    ASSERT_EQ(read.MapCount(), 2);
+    auto *map = static_cast<TEditorProjectMap *>(read.Maps(1));
+    EXPECT_EQ(map->GUID(), source.Maps(1)->GUID());
+    EXPECT_EQ(map->ObjectCount(), 4);
+    EXPECT_TRUE(map->Editor()->ReadOnly());
+
+    TGPictureList againStore;
+    TProject again(againStore);
+    ASSERT_TRUE(TProjectFile::Load(Bytes(read), again).Ok);
+    EXPECT_EQ(again.Maps(1)->Title(), QStringLiteral("Этаж 2"));
+    EXPECT_EQ(again.Maps(1)->ObjectCount(), 4);
 }
