@@ -129,6 +129,19 @@ protected:
         EXPECT_EQ(code, 0) << "xdotool key " << keys.toStdString();
     }
 
+    // Without a window manager, focus can still be on its way when a key arrives on a
+    // busy machine and the key is lost; press again until it had its effect.
+    template <typename Pred>
+    bool KeyUntil(const QString &window, const QString &keys, Pred done, int attempts = 5)
+    {
+        for (int i = 0; i < attempts; ++i) {
+            Key(window, keys);
+            if (WaitFor(3000, done))
+                return true;
+        }
+        return false;
+    }
+
     // What was written to the settings store by the program that ran.
     void ExpectSettingsWritten()
     {
@@ -142,9 +155,12 @@ protected:
         EXPECT_TRUE(written.ReadString(kConfigKey, QStringLiteral("FindHistory"), value));
     }
 
+    // waitForFinished answers false for a process that has already ended.
+    bool Finished(int ms) { return FApp.state() == QProcess::NotRunning || FApp.waitForFinished(ms); }
+
     void ExpectClosedCleanly()
     {
-        ASSERT_TRUE(FApp.waitForFinished(15000)) << "the window did not close";
+        ASSERT_TRUE(Finished(15000)) << "the window did not close";
         EXPECT_EQ(FApp.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(FApp.exitCode(), 0);
     }
@@ -183,7 +199,7 @@ TEST_F(WindowUnderX, StartsWithTheStartPageAndWritesSettingsOnClose)
     ASSERT_FALSE(screen.isNull()) << "no screenshot at " << shot.toStdString();
     EXPECT_GT(bandPixels, 2000) << "the start page's title band is not on screen; see " << shot.toStdString();
 
-    Key(window, QStringLiteral("alt+F4"));
+    KeyUntil(window, QStringLiteral("alt+F4"), [&] { return Finished(100); });
     ExpectClosedCleanly();
     ExpectSettingsWritten();
 }
@@ -205,12 +221,12 @@ TEST_F(WindowUnderX, DamagedSettingsStoreIsReportedOnceAndSetAside)
     })) << "expected the main window and the warning, saw " << windows.size() << " window(s)";
     const QString message = Area(windows.at(0)) < Area(windows.at(1)) ? windows.at(0) : windows.at(1);
     const QString mainWindow = message == windows.at(0) ? windows.at(1) : windows.at(0);
-    Key(message, QStringLiteral("Return"));
-    ASSERT_TRUE(WaitFor(10000, [&] { return KorvaneWindows().size() == 1; })) << "the warning did not go away";
+    ASSERT_TRUE(KeyUntil(message, QStringLiteral("Return"), [&] { return KorvaneWindows().size() == 1; }))
+        << "the warning did not go away";
     QThread::msleep(500);
     EXPECT_EQ(KorvaneWindows(), QStringList{mainWindow}) << "the warning came back";
 
-    Key(mainWindow, QStringLiteral("alt+F4"));
+    KeyUntil(mainWindow, QStringLiteral("alt+F4"), [&] { return Finished(100); });
     ExpectClosedCleanly();
     const QStringList aside = QDir(FConfig.path()).entryList({QStringLiteral("registry.dat.damaged-*")});
     EXPECT_EQ(aside.size(), 1);
