@@ -256,6 +256,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    void StepUndoList(int step, bool keepGrid);
     // input
     QPoint ToMap(QPoint p) const;
     void MouseDownAt(TMouseButton Button, TShiftState Shift, QPoint ControlPt, QPoint ScreenPt);

@@ -76,8 +76,21 @@ bool TGObjEditor::CanRedo() const
 
 void TGObjEditor::Undo()
 {
-    if (!CanUndo())
-        return;
+    if (CanUndo())
+        StepUndoList(-1, true);
+}
+
+void TGObjEditor::Redo()
+{
+    if (CanRedo())
+        StepUndoList(+1, false);
+}
+
+// Undo and redo are one walk along the list: the current map replaces the entry at the
+// position, the position moves, and the entry found there becomes the map. Undo also
+// keeps the grid as the user has it; redo keeps only the read-only state.
+void TGObjEditor::StepUndoList(int step, bool keepGrid)
+{
     UpdeteTimer->stop();
     BeginUpdate();
     auto current = std::make_unique<QByteArray>();
@@ -87,7 +100,7 @@ void TGObjEditor::Undo()
         WriteToStream(buf, gswfNoChangeEditorState);
     }
     FUndoList[size_t(FUndoPos)] = std::move(current);
-    --FUndoPos;
+    FUndoPos += step;
     const bool readOnly = ReadOnly();
     const bool grid = ShowGrid();
     CancelEdit();
@@ -101,40 +114,8 @@ void TGObjEditor::Undo()
         throw;
     }
     SetReadOnly(readOnly);
-    FProps.FShowGrid = grid;
-    FChanged = true;
-    RaiseStateChanged();
-    DoFullRepain();
-    ResizeMap();
-    EndUpdate();
-}
-
-void TGObjEditor::Redo()
-{
-    if (!CanRedo())
-        return;
-    UpdeteTimer->stop();
-    BeginUpdate();
-    auto current = std::make_unique<QByteArray>();
-    {
-        QBuffer buf(current.get());
-        buf.open(QIODevice::WriteOnly);
-        WriteToStream(buf, gswfNoChangeEditorState);
-    }
-    FUndoList[size_t(FUndoPos)] = std::move(current);
-    ++FUndoPos;
-    const bool readOnly = ReadOnly();
-    CancelEdit();
-    InitalState.reset();
-    try {
-        QBuffer buf(FUndoList[size_t(FUndoPos)].get());
-        buf.open(QIODevice::ReadOnly);
-        ReadMapFrom(buf);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    SetReadOnly(readOnly);
+    if (keepGrid)
+        FProps.FShowGrid = grid;
     FChanged = true;
     RaiseStateChanged();
     DoFullRepain();
