@@ -257,6 +257,7 @@ protected:
 
 private:
     void StepUndoList(int step, bool keepGrid);
+    void AnswerDragOver(QDropEvent *event);
     // input
     QPoint ToMap(QPoint p) const;
     void MouseDownAt(TMouseButton Button, TShiftState Shift, QPoint ControlPt, QPoint ScreenPt);

@@ -617,7 +617,8 @@ void TGObjEditor::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
 }
 
-void TGObjEditor::dragEnterEvent(QDragEnterEvent *event)
+// Entering and moving over the map ask the same question: would a drop here be taken.
+void TGObjEditor::AnswerDragOver(QDropEvent *event)
 {
     const bool ok = FOnDragOver && FOnDragOver(this, event->mimeData(), ToMap(event->position().toPoint()));
     if (ok) {
@@ -628,15 +629,14 @@ void TGObjEditor::dragEnterEvent(QDragEnterEvent *event)
     }
 }
 
+void TGObjEditor::dragEnterEvent(QDragEnterEvent *event)
+{
+    AnswerDragOver(event);
+}
+
 void TGObjEditor::dragMoveEvent(QDragMoveEvent *event)
 {
-    const bool ok = FOnDragOver && FOnDragOver(this, event->mimeData(), ToMap(event->position().toPoint()));
-    if (ok) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    AnswerDragOver(event);
 }
 
 void TGObjEditor::dropEvent(QDropEvent *event)
