@@ -26,7 +26,9 @@
 #include "gobjects/TGTextFrame.h"
 #include "gobjects/TGTextObject.h"
 #include "gobjects/TGPictureList.h"
+#include "platform/FileAssociation.h"
 #include "platform/Registry.h"
+#include "project/TProject.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QAction>
@@ -65,11 +67,8 @@ namespace {
 const QString kCaption = QStringLiteral("Korvane");
 const QString kToolbarsValue = QStringLiteral("Layout");
 constexpr int kToolbarsVersion = 1;
-const QByteArray kProjectMagic("NetMap bin data file");
 const QStringList *const kNoList = nullptr;
 
-const QString kSaveQuestion = QStringLiteral("Текущий проект был изменен, сохранить?");
-const QString kSaveCaption = QStringLiteral("Сохранение проекта");
 
 QString StartPageHint()
 {
@@ -92,8 +91,16 @@ TKorvaneMainForm::TKorvaneMainForm(QWidget *parent)
     }
 
     CreateCommands();
+    CreateProject();
     CreateCentre();
     CreateWelcomePage();
+
+    // The desktop learns at every start which program opens projects; it is only a
+    // convenience, so nothing is said when it cannot.
+    try {
+        RegisterFileType();
+    } catch (...) {
+    }
 
     // Find history, then the recent files, which the start page shows as well.
     FFindDropDownItems.Load(TSConf::Instance().GetValue(QStringLiteral("FindHistory"), kNoList));
@@ -695,55 +702,6 @@ QMessageBox::StandardButton TKorvaneMainForm::Ask(QMessageBox::Icon icon, const 
 // Find
 
 // ---------------------------------------------------------------------------------
-// Projects
-
-void TKorvaneMainForm::OpenProject(const QString &fileName, bool deferred)
-{
-    if (deferred) {
-        FFileToBeOpened = fileName;
-        QMetaObject::invokeMethod(this, [this] { OpenProject(FFileToBeOpened, false); }, Qt::QueuedConnection);
-        return;
-    }
-    if (PublicAction(QStringLiteral("mSave"))->isEnabled()) {
-        const auto answer = Ask(QMessageBox::Question, kSaveCaption, kSaveQuestion,
-                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        if (answer == QMessageBox::Cancel)
-            return;
-        if (answer == QMessageBox::Yes)
-            PublicAction(QStringLiteral("mSave"))->trigger();
-    }
-    if (fileName.isEmpty())
-        return;
-    if (!QFileInfo(fileName).isFile()) {
-        Ask(QMessageBox::Warning, QStringLiteral("Ошибка открытия файла"), QStringLiteral("Файл не найден"),
-            QMessageBox::Ok);
-        return;
-    }
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Ask(QMessageBox::Warning, QStringLiteral("Ошибка открытия файла"), file.errorString(), QMessageBox::Ok);
-        return;
-    }
-    QByteArray bytes = file.readAll();
-    QBuffer stream(&bytes);
-    stream.open(QIODevice::ReadOnly);
-    try {
-        if (!LoadProjectFromStream(stream, true))
-            Ask(QMessageBox::Warning, QStringLiteral("Ошибка открытия файла"),
-                QStringLiteral("Файл не является проектом Korvane"), QMessageBox::Ok);
-    } catch (const EKorvaneError &error) {
-        Ask(QMessageBox::Critical, kCaption, error.Message(), QMessageBox::Ok);
-    }
-}
-
-bool TKorvaneMainForm::LoadProjectFromStream(QIODevice &stream, bool /*showMapList*/)
-{
-    if (stream.read(kProjectMagic.size()) != kProjectMagic)
-        return false;
-    throw EKorvaneError(QStringLiteral("Эта сборка программы не умеет читать проекты."));
-}
-
-// ---------------------------------------------------------------------------------
 // Toolbar layout
 
 void TKorvaneMainForm::LoadToolbars()
@@ -778,19 +736,8 @@ void TKorvaneMainForm::closeEvent(QCloseEvent *event)
 
 bool TKorvaneMainForm::CloseQuery()
 {
-    QAction *save = PublicAction(QStringLiteral("mSave"));
-    if (!save->isEnabled())
-        return true;
-    switch (Ask(QMessageBox::Question, kSaveCaption, kSaveQuestion,
-                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
-    case QMessageBox::Yes:
-        save->trigger();
-        return true;
-    case QMessageBox::No:
-        return true;
-    default:
-        return false;
-    }
+    // Yes saves and closes even when the save dialog is then cancelled.
+    return SaveChangesFirst();
 }
 
 bool TKorvaneMainForm::CloseSequence()

@@ -25,7 +25,9 @@ class QTreeWidget;
 class TEditCommands;
 class TFindCombo;
 class TGObjEditor;
+class TGObjectList;
 class TMapListPage;
+class TProject;
 class TPublicCommands;
 class TRecentFiles;
 class TToolbarDock;
@@ -88,11 +90,25 @@ public:
     TFindCombo *FindCombo() const { return FFindCombo; }
     QString FileName() const { return FFileName; }
     QString FileToBeOpened() const { return FFileToBeOpened; }
+
+    // Project file (projfile): the project behind the window and its commands.
+    // Its maps are the editors of Maps() (lent to it while it reads or writes); its
+    // templates, pictures, menus, grouping pages, binding and properties live there.
+    TProject &Project() const { return *FProject; }
+    TGObjectList &Shablon() const;
     // Deferred: remembers the name and opens it once the current event has finished.
     void OpenProject(const QString &fileName, bool deferred);
-    // Reads a whole project from the start of the stream; false when the stream is not
-    // a project (nothing of it is read then).
+    // Reads a whole project from the stream's position; false when the stream is not
+    // a project (nothing of it is read then). A damaged project raises EKorvaneError
+    // after the window has been put right, keeping the maps read before the damage.
     bool LoadProjectFromStream(QIODevice &stream, bool showMapList);
+    // The project commands; a non-empty parameter (a user command's) replaces the dialog.
+    void mCreate();
+    void mOpen(const QString &param = QString());
+    void mSave();
+    void mSaveAs(const QString &param = QString());
+    // Copies the project file as it is on disk into the backup folder.
+    void DoBackUp();
 
     // Status bar and commands.
     void UpdateStatusBar();
@@ -153,6 +169,18 @@ private:
     void ZoomChosen(int percent);
     void EnableSave();
 
+    // Project file (projfile).
+    void CreateProject();
+    bool SaveChangesFirst();
+    void SetProjectName(const QString &fileName);
+    void FreeMaps();
+    void LendMapsToProject();
+    void TakeMapsFromProject();
+    void FillShablonTree();
+    void ForgetPictureChanges();
+    void ProjectSaved();
+    void ShowMessages(const QString &caption, const QStringList &messages);
+
     bool CloseQuery();
     bool CloseSequence();
     QMessageBox::StandardButton Ask(QMessageBox::Icon icon, const QString &caption, const QString &text,
@@ -178,6 +206,9 @@ private:
     TRecentFiles *FRecentFiles = nullptr;
     TFindHistory FFindDropDownItems;
     QList<TGObjEditor *> FMaps;
+    std::unique_ptr<TProject> FProject;
+    // Editors made while a project is read, the one whose stream broke off among them.
+    QList<QPointer<TGObjEditor>> FMapsBeingRead;
     QPointer<QObject> FMenuHost;
     QString FFileName;
     QString FFileToBeOpened;

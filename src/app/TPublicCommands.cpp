@@ -7,11 +7,11 @@ const QList<TPublicCommands::Row> &TPublicCommands::Table()
 {
     using I = TToolImages;
     static const QList<Row> rows = {
-        {"mCreate", "Новый проект", "Ctrl+N", "", I::tiNewProject, false},
-        {"mOpen", "Открыть проект", "Ctrl+O", "Имя файла существующего проекта", I::tiOpen, false},
+        {"mCreate", "Новый проект", "Ctrl+N", "", I::tiNewProject, true},
+        {"mOpen", "Открыть проект", "Ctrl+O", "Имя файла существующего проекта", I::tiOpen, true},
         {"mOpenNLURL", "Новый проект с сервера NodeLedger", "", "", I::tiServer, false},
-        {"mSave", "Сохранить", "Ctrl+S", "", I::tiSave, false},
-        {"mSaveAs", "Сохранить как", "", "Новое имя файла", I::tiNone, false},
+        {"mSave", "Сохранить", "Ctrl+S", "", I::tiSave, true},
+        {"mSaveAs", "Сохранить как", "", "Новое имя файла", I::tiNone, true},
         {"mProjProp", "Свойства проекта", "", "", I::tiProperties, false},
         {"mClose", "Выход", "Alt+F4", "", I::tiExit, true},
         {"NewTab", "Добавить новую схему к проекту", "", "", I::tiNewMap, true},

@@ -227,3 +227,19 @@ void TProject::Adopt(TProject &Read)
     TGPictureUser::InvalidateAll();
     // The replaced maps and templates go with the reader.
 }
+
+bool TProject::ReadInPlace(QIODevice &Stream)
+{
+    QByteArray magic;
+    if (StreamIO::ReadBytes(Stream, Magic().size(), magic) != Magic().size() || magic != Magic())
+        return false;
+    ClearMaps();
+    try {
+        ReadBlocks(Stream);
+    } catch (...) {
+        TGPictureUser::InvalidateAll();
+        throw;
+    }
+    TGPictureUser::InvalidateAll();
+    return true;
+}

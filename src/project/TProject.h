@@ -95,6 +95,12 @@ public:
     // a good one replaces everything. The four properties keep their values when the
     // file ends before them.
     bool ReadFromStream(QIODevice &Stream);
+    // The main window's way of reading: straight into this project, its maps dropped
+    // first. False, with nothing read past the magic and nothing changed, when the bytes
+    // are not a project. A damaged block raises EKorvaneError and keeps what was read
+    // before it (the picture store already replaced, the templates and the maps read
+    // so far); the blocks after it keep their values.
+    bool ReadInPlace(QIODevice &Stream);
 
 private:
     explicit TProject(std::unique_ptr<TGPictureList> OwnPictures, const TProject &Current);

@@ -17,6 +17,10 @@ std::unique_ptr<TKorvaneMainForm> MainFormTest::MakeForm()
     };
     hooks.OpenUrl = [this](const QUrl &url) { Opened.append(url); };
     hooks.EndProcess = [this] { ++Ended; };
+    // File dialogs are cancelled unless a test answers them.
+    hooks.ChooseFiles = [](QWidget *, TShellHooks::TFileDialog, const QString &, const QString &, int &) {
+        return QStringList();
+    };
     return form;
 }
 

@@ -273,7 +273,7 @@ TEST_F(MainFormTest, MenusHoldThePublicCommandsAndThoseWithoutASubsystemAreDisab
     for (const QAction *action : form->PublicActionList())
         if (action->isEnabled())
             enabled.append(action->objectName());
-    EXPECT_EQ(enabled, QStringList({"mClose", "NewTab", "DeleteTab", "TabProp", "CloseTab", "SaveMapAs",
+    EXPECT_EQ(enabled, QStringList({"mCreate", "mOpen", "mSaveAs", "mClose", "NewTab", "DeleteTab", "TabProp", "CloseTab", "SaveMapAs",
                                      "MapAddFromFile", "MapSelectorView", "mapExport", "mapOpen", "mForum", "mWWW",
                                      "mAbout"}));
 
@@ -301,7 +301,7 @@ TEST_F(MainFormTest, MenusHoldThePublicCommandsAndThoseWithoutASubsystemAreDisab
 
     // Start-page links follow their commands.
     TWelcomePage *page = form->WelcomePage();
-    EXPECT_FALSE(page->Link(QStringLiteral("WPOpen"))->isEnabled());
+    EXPECT_TRUE(page->Link(QStringLiteral("WPOpen"))->isEnabled());
     // Without maps the link adds the first map to the project at hand.
     EXPECT_TRUE(page->Link(QStringLiteral("WPNewProject"))->isEnabled());
     EXPECT_FALSE(page->Link(QStringLiteral("WPSamples"))->isEnabled());

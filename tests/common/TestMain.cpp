@@ -11,6 +11,10 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir configDir;
     qputenv("KORVANE_CONFIG_DIR", configDir.path().toLocal8Bit());
+    // The desktop's data and configuration folders too: windows register the file
+    // types and keep project backups there.
+    qputenv("XDG_DATA_HOME", QDir(configDir.path()).filePath(QStringLiteral("xdg-data")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", QDir(configDir.path()).filePath(QStringLiteral("xdg-config")).toLocal8Bit());
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

@@ -1,0 +1,359 @@
+// The main window's project: new, open, save and save as, the project's backups, and
+// the reading of a whole project into the window's maps and templates.
+#include "app/TKorvaneMainForm.h"
+
+#include "app/TMapListPage.h"
+#include "app/TRecentFiles.h"
+#include "app/TWindowProjectMap.h"
+#include "core/EKorvaneError.h"
+#include "editor/TGObjEditor.h"
+#include "gobjects/TGIconObject.h"
+#include "gobjects/TGObjectList.h"
+#include "gobjects/TGPictureList.h"
+#include "project/TProject.h"
+#include "project/TProjectBackup.h"
+#include "project/TProjectFile.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+
+namespace {
+
+const QString kProgramCaption = QStringLiteral("Korvane");
+const QString kProjectFilter = QStringLiteral("Карты сетей|*.net");
+const QString kProjectExt = QStringLiteral(".net");
+const QString kMapListTitle = QStringLiteral("Схемы включенные в проект");
+const QString kSaveQuestion = QStringLiteral("Текущий проект был изменен, сохранить?");
+const QString kSaveCaption = QStringLiteral("Сохранение проекта");
+
+} // namespace
+
+void TKorvaneMainForm::CreateProject()
+{
+    FProject = std::make_unique<TProject>();
+    // The maps a project reads are the window's editors.
+    FProject->SetMapFactory([this] {
+        TGObjEditor *map = CreateMap();
+        FMapsBeingRead.append(map);
+        return std::make_unique<TWindowProjectMap>(map);
+    });
+    connect(PublicAction(QStringLiteral("mCreate")), &QAction::triggered, this, [this] { mCreate(); });
+    connect(PublicAction(QStringLiteral("mOpen")), &QAction::triggered, this, [this] { mOpen(); });
+    connect(PublicAction(QStringLiteral("mSave")), &QAction::triggered, this, [this] { mSave(); });
+    connect(PublicAction(QStringLiteral("mSaveAs")), &QAction::triggered, this, [this] { mSaveAs(); });
+}
+
+TGObjectList &TKorvaneMainForm::Shablon() const
+{
+    return FProject->Shablon();
+}
+
+// ---------------------------------------------------------------------------------
+// Commands
+
+void TKorvaneMainForm::mCreate()
+{
+    if (!SaveChangesFirst())
+        return;
+    FMapTab->setUpdatesEnabled(false);
+    {
+        // The strip would bring the map list up once it is empty; the new map's tab
+        // comes in its place.
+        const QSignalBlocker quiet(FMapTab);
+        while (FMapTab->count() > 0)
+            FMapTab->RemovePage(FMapTab->count() - 1);
+    }
+    FreeMaps();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The templates, the pictures and the backup properties of a new project, and one
+    // new map; the menus, the grouping pages, the column sets and the comment stay.
+    FProject->NewProject();
+    ForgetPictureChanges();
+    TakeMapsFromProject();
+    FillShablonTree();
+    FFileName.clear();
+    SetProjectName(QString());
+    FMapTab->setUpdatesEnabled(true);
+    if (!FMaps.isEmpty()) {
+        TGObjEditor *map = FMaps.first();
+        map->SetChanged(false);
+        ShowMap(map, map->ReadOnly());
+        UpdateMapPrewiew();
+    }
+    if (FMapTab->count() > 0)
+        FMapTab->setCurrentIndex(0);
+    FSaveWanted = false;
+    UpdateActions();
+}
+
+void TKorvaneMainForm::mOpen(const QString &param)
+{
+    QString path = param;
+    if (path.isEmpty()) {
+        int type = 1;
+        const QStringList names = FHooks.ChooseFiles(this, TShellHooks::fdOpen, kProjectFilter, kProjectExt, type);
+        if (names.isEmpty())
+            return;
+        path = names.first();
+    }
+    OpenProject(path, true);
+}
+
+void TKorvaneMainForm::mSave()
+{
+    if (!PublicAction(QStringLiteral("mSave"))->isEnabled())
+        return;
+    if (FFileName.isEmpty()) {
+        mSaveAs();
+        return;
+    }
+    // Maps published on an inventory server would be sent here first; this window
+    // holds no server session, so every map goes to the file alone.
+    LendMapsToProject();
+    try {
+        ShowMessages(TProjectBackup::Caption(), TProjectFile::Save(*FProject, FFileName));
+    } catch (const EKorvaneError &error) {
+        // Writing the maps marked them saved; the file does not hold them, so the
+        // project stays changed.
+        FSaveWanted = true;
+        Ask(QMessageBox::Critical, kProgramCaption, error.Message(), QMessageBox::Ok);
+        UpdateActions();
+        return;
+    }
+    ProjectSaved();
+}
+
+void TKorvaneMainForm::mSaveAs(const QString &param)
+{
+    QString path = param.trimmed();
+    if (path.isEmpty()) {
+        int type = 1;
+        const QStringList names = FHooks.ChooseFiles(this, TShellHooks::fdSave, kProjectFilter, kProjectExt, type);
+        if (names.isEmpty())
+            return;
+        path = names.first();
+    }
+    EnableSave();
+    FFileName = QFileInfo(path).absoluteFilePath();
+    SetProjectName(FFileName);
+    mSave();
+}
+
+void TKorvaneMainForm::DoBackUp()
+{
+    ShowMessages(TProjectBackup::Caption(),
+                 TProjectBackup::DoBackUp(FFileName, FProject->BackUpFolder(), FProject->BackUpDelOld()));
+}
+
+// ---------------------------------------------------------------------------------
+// Opening
+
+void TKorvaneMainForm::OpenProject(const QString &fileName, bool deferred)
+{
+    if (deferred) {
+        FFileToBeOpened = fileName;
+        QMetaObject::invokeMethod(this, [this] { OpenProject(FFileToBeOpened, false); }, Qt::QueuedConnection);
+        return;
+    }
+    if (!SaveChangesFirst() || fileName.isEmpty())
+        return;
+    if (!QFileInfo(fileName).isFile()) {
+        Ask(QMessageBox::Warning, TProjectFile::OpenErrorCaption(), TProjectFile::NotFoundMessage(), QMessageBox::Ok);
+        return;
+    }
+    QFile file(fileName);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        Ask(QMessageBox::Warning, TProjectFile::OpenErrorCaption(), file.errorString(), QMessageBox::Ok);
+        return;
+    }
+    // A file of another kind is turned away before anything of the open project goes:
+    // its maps, tabs, file name, caption and changed state all stay.
+    if (!bytes.startsWith(TProject::Magic())) {
+        Ask(QMessageBox::Warning, TProjectFile::OpenErrorCaption(), TProject::NotAProjectMessage(), QMessageBox::Ok);
+        return;
+    }
+    FRecentFiles->Add(fileName);
+    FMapTab->setUpdatesEnabled(false);
+    while (FMapTab->count() > 0)
+        FMapTab->RemovePage(FMapTab->count() - 1);
+    FMapTab->setUpdatesEnabled(true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QBuffer stream(&bytes);
+    stream.open(QIODevice::ReadOnly);
+    FInternalChange = true;
+    try {
+        LoadProjectFromStream(stream, true);
+    } catch (const EKorvaneError &error) {
+        FInternalChange = false;
+        // What was read stays to be looked at, but it is not that file: saving it must
+        // not write over the damaged file, nor over the project opened before.
+        FFileName.clear();
+        SetProjectName(QString());
+        FSaveWanted = false;
+        UpdateActions();
+        Ask(QMessageBox::Critical, kProgramCaption, error.Message(), QMessageBox::Ok);
+        return;
+    }
+    FFileName = QFileInfo(fileName).absoluteFilePath();
+    SetProjectName(FFileName);
+    FInternalChange = false;
+    FSaveWanted = false;
+    UpdateActions();
+}
+
+bool TKorvaneMainForm::LoadProjectFromStream(QIODevice &stream, bool showMapList)
+{
+    if (showMapList)
+        MapSelectorView();
+    FMapTab->setUpdatesEnabled(false);
+    FPanel3->setUpdatesEnabled(false);
+    bool isProject = false;
+    std::exception_ptr failure;
+    if (stream.peek(TProject::Magic().size()) == TProject::Magic()) {
+        isProject = true;
+        FreeMaps();
+        FMapsBeingRead.clear();
+        try {
+            FProject->ReadInPlace(stream);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        TakeMapsFromProject();
+        FillShablonTree();
+    }
+
+    FMapTab->setUpdatesEnabled(true);
+    if (TGObjEditor *map = ActiveMap())
+        SetROToolMode(map->ReadOnly());
+    UpdateMapPrewiew();
+    if (showMapList)
+        MapSelectorView();
+    FPanel3->setUpdatesEnabled(true);
+    UpdateActions();
+    if (failure)
+        std::rethrow_exception(failure);
+    return isProject;
+}
+
+// ---------------------------------------------------------------------------------
+// Helpers
+
+bool TKorvaneMainForm::SaveChangesFirst()
+{
+    QAction *save = PublicAction(QStringLiteral("mSave"));
+    if (!save->isEnabled())
+        return true;
+    switch (Ask(QMessageBox::Question, kSaveCaption, kSaveQuestion,
+                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        save->trigger();
+        return true;
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TKorvaneMainForm::SetProjectName(const QString &fileName)
+{
+    if (fileName.isEmpty()) {
+        setWindowTitle(kProgramCaption);
+        FPanel3->SetTitle(kMapListTitle);
+        return;
+    }
+    const QString name = QFileInfo(fileName).completeBaseName();
+    setWindowTitle(name + QStringLiteral(" - ") + kProgramCaption);
+    FPanel3->SetTitle(kMapListTitle + QStringLiteral(" \"") + name + QLatin1Char('"'));
+}
+
+void TKorvaneMainForm::FreeMaps()
+{
+    for (int i = FMapTab->count() - 1; i >= 0; --i)
+        if (FMapTab->Kind(i) == TMapTabStrip::pkMap)
+            FMapTab->RemovePage(i);
+    FPanel3->Clear();
+    PutInScrollBox(nullptr);
+    FProject->ClearMaps();
+    // The last first, as the maps were made.
+    while (!FMaps.isEmpty()) {
+        TGObjEditor *map = FMaps.takeLast();
+        map->hide();
+        map->setParent(nullptr);
+        map->deleteLater();
+    }
+}
+
+void TKorvaneMainForm::LendMapsToProject()
+{
+    FProject->ClearMaps();
+    for (TGObjEditor *map : std::as_const(FMaps))
+        FProject->AddMap(std::make_unique<TWindowProjectMap>(map));
+}
+
+void TKorvaneMainForm::TakeMapsFromProject()
+{
+    FMaps.clear();
+    for (int i = 0; i < FProject->MapCount(); ++i)
+        if (auto *map = dynamic_cast<TWindowProjectMap *>(FProject->Maps(i)); map && map->Editor())
+            FMaps.append(map->Editor());
+    // A map whose stream broke off keeps the objects read up to the fault, as a map
+    // added from a damaged file does; it stays for the user to look at.
+    for (const QPointer<TGObjEditor> &made : std::as_const(FMapsBeingRead))
+        if (made && !FMaps.contains(made.data()))
+            FMaps.append(made.data());
+    FMapsBeingRead.clear();
+}
+
+void TKorvaneMainForm::FillShablonTree()
+{
+    if (!FShablonTreeView)
+        return;
+    FShablonTreeView->clear();
+    const TGObjectList &templates = FProject->Shablon();
+    for (int i = 0; i < templates.Count(); ++i) {
+        const TAbstractGObject *object = templates.Items(i);
+        QString caption = object->ClassName();
+        if (const auto *icon = dynamic_cast<const TGIconObject *>(object); icon && !icon->Caption().isEmpty())
+            caption = icon->Caption();
+        auto *item = new QTreeWidgetItem(FShablonTreeView, QStringList{caption});
+        item->setData(0, Qt::UserRole, i);
+    }
+}
+
+void TKorvaneMainForm::ForgetPictureChanges()
+{
+    // The store's changed flag only goes down when it is read or written; an empty
+    // store read over an empty one is the new project's unchanged store.
+    QByteArray empty;
+    QBuffer stream(&empty);
+    stream.open(QIODevice::ReadWrite);
+    TGPictureList().WriteToStream(stream);
+    stream.seek(0);
+    FProject->Pictures().ReadFromStream(stream);
+}
+
+void TKorvaneMainForm::ProjectSaved()
+{
+    FSaveWanted = false;
+    UpdateMapPrewiew();
+    FRecentFiles->Add(FFileName);
+    UpdateActions();
+}
+
+void TKorvaneMainForm::ShowMessages(const QString &caption, const QStringList &messages)
+{
+    for (const QString &message : messages)
+        Ask(QMessageBox::Question, caption, message, QMessageBox::Ok);
+}
