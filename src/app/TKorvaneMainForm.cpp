@@ -130,6 +130,7 @@ TKorvaneMainForm::TKorvaneMainForm(QWidget *parent)
     FConsolePanel->hide();
     SetROToolMode(true);
     CreateTimers();
+    WireDialogCommands();
 }
 
 TKorvaneMainForm::~TKorvaneMainForm() = default;

@@ -1,7 +1,9 @@
 #pragma once
 #include "app/TFindHistory.h"
 #include "app/TMapTabStrip.h"
+#include "app/TProjectProperties.h"
 #include "app/TShellHooks.h"
+#include "gobjects/TColor.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -26,6 +28,7 @@ class TEditCommands;
 class TFindCombo;
 class TGObjEditor;
 class TGObjectList;
+class TGPictureList;
 class TMapListPage;
 class TProject;
 class TPublicCommands;
@@ -133,6 +136,24 @@ public:
     TWelcomePage *WelcomePage() const { return FWelcomePage; }
     TMapTabStrip *MapTab() const { return FMapTab; }
 
+    // Pictures and project properties (TKorvaneMainFormDialogs.cpp).
+    // The picture chooser over a store; the chosen index or -1.
+    int ChoosePicture(TGPictureList &store);
+    // goAddIcon / goAddImage: an icon or a picture object with a chosen picture,
+    // waiting on the active map for the click that places it.
+    void AddIconCommand();
+    void AddImageCommand();
+    // The GUIDs of the pictures the maps and the templates use.
+    QStringList UsedPictureGUIDs() const;
+    // mProjProp: the project properties dialog; confirmed changes enable mSave.
+    void ProjProp();
+    TProjectProperties ProjectProperties() const;
+    void SetProjectProperties(const TProjectProperties &properties);
+    TProjectStatistics ProjectStatistics() const;
+    // The shadow colour of the style controls; picture objects are framed unless it
+    // is clNone. Until the style controls set it, pictures are framed.
+    std::function<TColor()> ShadowColorSource;
+
 signals:
     void StatusBarRefreshed();
 
@@ -168,6 +189,8 @@ private:
     void WireEditCommands();
     void ZoomChosen(int percent);
     void EnableSave();
+    void WireDialogCommands();
+    void ReresolvePictures();
 
     // Project file (projfile).
     void CreateProject();

@@ -152,6 +152,7 @@ void TKorvaneMainForm::MapSelectorView()
 bool TKorvaneMainForm::EditMapProperties(TGObjEditor *map)
 {
     TMapPropertiesDialog dialog(*map, this);
+    dialog.ChoosePicture = [this] { return ChoosePicture(TGPictureList::Global()); };
     if (FHooks.Exec(dialog) != QDialog::Accepted)
         return false;
     dialog.Apply();
