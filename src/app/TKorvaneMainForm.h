@@ -94,9 +94,9 @@ public:
     QString FileName() const { return FFileName; }
     QString FileToBeOpened() const { return FFileToBeOpened; }
 
-    // Project file (projfile): the project behind the window and its commands.
-    // Its maps are the editors of Maps() (lent to it while it reads or writes); its
-    // templates, pictures, menus, grouping pages, binding and properties live there.
+    // Project file: the project behind the window and its commands. Its templates,
+    // pictures, menus, grouping pages, column sets, binding and properties live there;
+    // the maps are Maps(), lent to the project only while it reads or writes them.
     TProject &Project() const { return *FProject; }
     TGObjectList &Shablon() const;
     // Deferred: remembers the name and opens it once the current event has finished.
@@ -192,7 +192,7 @@ private:
     void WireDialogCommands();
     void ReresolvePictures();
 
-    // Project file (projfile).
+    // Project file.
     void CreateProject();
     bool SaveChangesFirst();
     void SetProjectName(const QString &fileName);

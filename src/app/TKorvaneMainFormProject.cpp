@@ -182,7 +182,8 @@ void TKorvaneMainForm::OpenProject(const QString &fileName, bool deferred)
         Ask(QMessageBox::Warning, TProjectFile::OpenErrorCaption(), TProject::NotAProjectMessage(), QMessageBox::Ok);
         return;
     }
-    FRecentFiles->Add(fileName);
+    const QString fullName = QFileInfo(fileName).absoluteFilePath();
+    FRecentFiles->Add(fullName);
     FMapTab->setUpdatesEnabled(false);
     while (FMapTab->count() > 0)
         FMapTab->RemovePage(FMapTab->count() - 1);
@@ -205,7 +206,7 @@ void TKorvaneMainForm::OpenProject(const QString &fileName, bool deferred)
         Ask(QMessageBox::Critical, kProgramCaption, error.Message(), QMessageBox::Ok);
         return;
     }
-    FFileName = QFileInfo(fileName).absoluteFilePath();
+    FFileName = fullName;
     SetProjectName(FFileName);
     FInternalChange = false;
     FSaveWanted = false;
