@@ -11,6 +11,7 @@
 #include "app/TRecentFiles.h"
 #include "app/TToolImages.h"
 #include "app/TToolbarDock.h"
+#include "app/TViewModeMenus.h"
 #include "app/TWelcomeLink.h"
 #include "app/TWelcomePage.h"
 #include "app/TZoomTrack.h"
@@ -128,6 +129,8 @@ TKorvaneMainForm::TKorvaneMainForm(QWidget *parent)
     if (Registry::Instance().KeyExists(kToolbarsKey))
         LoadToolbars();
     FConsolePanel->hide();
+    CreateEngine();
+    CreateViewModeMenus();
     SetROToolMode(true);
     CreateTimers();
     WireDialogCommands();
@@ -456,7 +459,7 @@ void TKorvaneMainForm::CreateTimers()
         return t;
     };
     FTimer1 = timer("Timer1", 1000, false);
-    connect(FTimer1, &QTimer::timeout, this, &TKorvaneMainForm::UpdateStatusBar);
+    connect(FTimer1, &QTimer::timeout, this, &TKorvaneMainForm::Timer1Tick);
     FStatusUpdateTimer = timer("StatusUpdateTimer", 50, true);
     connect(FStatusUpdateTimer, &QTimer::timeout, this, &TKorvaneMainForm::__UpdateStatusBar);
     FOnLineUpdateTimer = timer("OnLineUpdateTimer", 2000, false);
@@ -544,73 +547,6 @@ const QList<QAction *> &TKorvaneMainForm::PublicActionList() const
     return FCommands->Actions();
 }
 
-void TKorvaneMainForm::SetROToolMode(bool readOnly)
-{
-    if (readOnly != FROToolMode) {
-        // Maps published on a server would be locked or unlocked here; this window
-        // holds no server session, so the switch is the map's own.
-        TGObjEditor *map = ActiveMap();
-        if (map && !FIsInternalROChange)
-            map->SetReadOnly(readOnly);
-        setUpdatesEnabled(false);
-        FROToolMode = readOnly;
-        PublicAction(QStringLiteral("mROToolMode"))->setChecked(!readOnly);
-        FTBXDock6->SetShown(!readOnly);
-        FTBXDock7->SetShown(!readOnly);
-        FShablonPanel->setVisible(!readOnly);
-        setUpdatesEnabled(true);
-    }
-    FIsInternalROChange = false;
-    UpdateActions();
-}
-
-void TKorvaneMainForm::UpdateActions()
-{
-    TCommandRules rules;
-    if (TGObjEditor *map = ActiveMap()) {
-        rules.HasMap = true;
-        rules.ReadOnly = map->ReadOnly();
-        rules.Selected = map->SelectedCount();
-        rules.CanUndo = map->CanUndo();
-        rules.CanRedo = map->CanRedo();
-        if (map->ActiveAction() == geaLineAdd && map->ActiveLineObject())
-            rules.LineClass = map->ActiveLineObject()->ClassName();
-        if (const TAbstractGObject *added = map->ActiveAddedObject()) {
-            const auto is = [&rules, added](auto *typed, const char *name) {
-                if (typed)
-                    rules.AddedClasses.append(QString::fromLatin1(name));
-            };
-            is(dynamic_cast<const TGIconObject *>(added), "TGIconObject");
-            is(dynamic_cast<const TGRTFFrame *>(added), "TGRTFFrame");
-            is(dynamic_cast<const TGTextFrame *>(added), "TGTextFrame");
-            is(dynamic_cast<const TGPictureObject *>(added), "TGPictureObject");
-            is(dynamic_cast<const TGShape *>(added), "TGShape");
-            is(dynamic_cast<const TGTextObject *>(added), "TGTextObject");
-        }
-    }
-    rules.ClipboardFilled = !FGObjClipBrd.isEmpty();
-    rules.EditMode = !FROToolMode;
-    bool changed = TGPictureList::Global().Changed();
-    for (const TGObjEditor *map : FMaps)
-        changed = changed || map->IsChanged();
-    // A save the user asked for (properties, deleted maps) stays asked for.
-    rules.ProjectChanged = changed || FSaveWanted;
-    const QHash<QString, bool> enabled = rules.Enabled();
-    for (auto it = enabled.begin(); it != enabled.end(); ++it) {
-        if (QAction *action = PublicAction(it.key()))
-            action->setEnabled(it.value());
-        else if (QAction *edit = EditAction(it.key()))
-            edit->setEnabled(it.value());
-        else if (QToolBar *bar = findChild<QToolBar *>(it.key()))
-            bar->setEnabled(it.value());
-    }
-    const QHash<QString, bool> checked = rules.Checked();
-    for (auto it = checked.begin(); it != checked.end(); ++it)
-        if (QAction *edit = EditAction(it.key()))
-            edit->setChecked(it.value());
-    UpdateWelcomeCommands();
-}
-
 QAction *TKorvaneMainForm::EditAction(const QString &name) const
 {
     return FEditCommands ? FEditCommands->Action(name) : nullptr;
@@ -627,44 +563,9 @@ void TKorvaneMainForm::UpdateWelcomeCommands()
     FWelcomeNewProject->setEnabled(WelcomeNewProjectCommand()->isEnabled());
 }
 
-void TKorvaneMainForm::OnStateChanged()
-{
-    if (!FMenuHost)
-        return;
-    UpdateStatusBar();
-    UpdateActions();
-}
-
 void TKorvaneMainForm::SetMenuHost(QObject *menuHost)
 {
     FMenuHost = menuHost;
-}
-
-void TKorvaneMainForm::UpdateStatusBar()
-{
-    FStatusUpdateTimer->start();
-}
-
-void TKorvaneMainForm::__UpdateStatusBar()
-{
-    FStatusUpdateTimer->stop();
-    TGObjEditor *map = ActiveMap();
-    if (map) {
-        FZoomTrack->SetPosition(qRound(map->Zoom() * 100));
-        FStObjects->setText(QStringLiteral("%1/%2").arg(map->SelectedCount()).arg(map->GObjects()->Count()));
-    } else {
-        FZoomTrack->SetPosition(100);
-        FStObjects->setText(QStringLiteral("0/0"));
-    }
-    const QPoint mouse = FMapScrollBox->mapFromGlobal(QCursor::pos());
-    if (map && FMapScrollBox->rect().contains(mouse))
-        FStMouse->setText(QStringLiteral("%1/%2").arg(mouse.x()).arg(mouse.y()));
-    else
-        FStMouse->setText(QStringLiteral("0/0"));
-    const int index = FMapTab->currentIndex();
-    if (index < 0 || FMapTab->Kind(index) != TMapTabStrip::pkDBNavigator)
-        FMainStatus->clear();
-    emit StatusBarRefreshed();
 }
 
 void TKorvaneMainForm::SetAutoCheckUpdate(bool on)
@@ -698,9 +599,6 @@ QMessageBox::StandardButton TKorvaneMainForm::Ask(QMessageBox::Icon icon, const 
 {
     return FHooks.Ask(this, icon, caption, text, buttons);
 }
-
-// ---------------------------------------------------------------------------------
-// Find
 
 // ---------------------------------------------------------------------------------
 // Toolbar layout

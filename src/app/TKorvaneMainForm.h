@@ -10,12 +10,14 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QAction;
 class QDockWidget;
 class QIODevice;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QScrollArea;
@@ -24,13 +26,17 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 class QTreeWidget;
+class QWheelEvent;
 class TEditCommands;
 class TFindCombo;
 class TGObjEditor;
 class TGObjectList;
 class TGPictureList;
 class TMapListPage;
+class TPingScheduler;
 class TProject;
+class TThreadMonitor;
+class TViewModeMenus;
 class TPublicCommands;
 class TRecentFiles;
 class TToolbarDock;
@@ -154,6 +160,29 @@ public:
     // is clNone. Until the style controls set it, pictures are framed.
     std::function<TColor()> ShadowColorSource;
 
+    // Ping engine, view mode menus and status (engine area).
+    TPingScheduler &PingScheduler() const { return *FPingScheduler; }
+    // The environment variable KORVANE_PING_ENGINE=off keeps the engine suspended
+    // whatever page is active (window tests whose maps hold real addresses).
+    static bool PingEngineEnabled();
+    // Opens "Активные потоки"; the command stays disabled while it is shown.
+    void ThMonitorShow();
+    TThreadMonitor *ThreadMonitorWindow() const;
+    // The user menus and toolbars behind the map context menu and view mode keys.
+    TViewModeMenus &ViewModeMenus() const { return *FViewModeMenus; }
+    QMenu *MapPopup() const { return FMapPopup; }
+    // Edit mode's own map context menu (a right click in edit mode).
+    void SetEditModeMapMenu(std::function<void(TGObjEditor *, const QPoint &)> handler)
+    {
+        FEditModeMapMenu = std::move(handler);
+    }
+    // Sources the status bar asks for the database navigator's selection (selected,
+    // rows) and the inventory server's state; without them the items stay empty.
+    void SetNavigatorSelectionSource(std::function<std::pair<int, int>()> source)
+    {
+        FNavigatorSelection = std::move(source);
+    }
+
 signals:
     void StatusBarRefreshed();
 
@@ -217,6 +246,23 @@ private:
     void SetAutoCheckUpdate(bool on);
     void OnLineUpdateTimerTick();
     void ProgressAnimationTick();
+
+    // Ping engine, view mode menus and status (engine area).
+    void CreateEngine();
+    void Timer1Tick();
+    void SyncEngineMap();
+    void WatchMapForEngine(TGObjEditor *map);
+    void MapMouseUp(TGObjEditor *map, int button, int x, int y);
+    void MapDoubleClick(TGObjEditor *map);
+    bool MapWheel(TGObjEditor *map, QWheelEvent *event);
+    bool ViewModeShortcut(QKeyEvent *event);
+    void CreateViewModeMenus();
+    TPingScheduler *FPingScheduler = nullptr; // a child of the window
+    QPointer<QWidget> FThreadMonitorWindow;
+    std::unique_ptr<TViewModeMenus> FViewModeMenus;
+    QMenu *FMapPopup = nullptr;
+    std::function<void(TGObjEditor *, const QPoint &)> FEditModeMapMenu;
+    std::function<std::pair<int, int>()> FNavigatorSelection;
 
     TShellHooks FHooks;
     std::unique_ptr<TPublicCommands> FCommands;

@@ -66,6 +66,10 @@ TGObjEditor *TKorvaneMainForm::CreateMap()
     map->SetOnStateChanged(refresh);
     map->setMouseTracking(true);
     map->installEventFilter(this);
+    map->SetOnMouseUp([this](TGObjEditor *sender, TMouseButton button, TShiftState, int x, int y) {
+        MapMouseUp(sender, int(button), x, y);
+    });
+    WatchMapForEngine(map);
     return map;
 }
 
@@ -401,6 +405,7 @@ void TKorvaneMainForm::ActivePageChanged(const TMapTabStrip::TPageRef &previous,
         FMapScrollBox->horizontalScrollBar()->setValue(map->SaveHorizontalScrollPos());
     }
     FInternalChange = false;
+    SyncEngineMap();
     UpdateStatusBar();
 }
 
@@ -414,19 +419,6 @@ void TKorvaneMainForm::PageRemoved(const TMapTabStrip::TPageRef &page, int remai
         PutInScrollBox(nullptr);
         ShowMapSelectorAsinc();
     }
-}
-
-bool TKorvaneMainForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (auto *map = qobject_cast<TGObjEditor *>(watched)) {
-        if (event->type() == QEvent::MouseMove)
-            UpdateStatusBar();
-        else if (event->type() == QEvent::MouseButtonDblClick && map->FocusedObject()) {
-            if (map->ActiveAction() == geaLineAdd || map->ActiveAction() == geaSimpleObjectAdd || !map->ReadOnly())
-                RunEditCommand(QStringLiteral("edPlainText"));
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------------
@@ -491,85 +483,4 @@ void TKorvaneMainForm::RunEditCommand(const QString &name)
     }
     UpdateActions();
     UpdateStatusBar();
-}
-
-void TKorvaneMainForm::ZoomChosen(int percent)
-{
-    if (TGObjEditor *map = ActiveMap())
-        map->SetZoom(percent / 100.0);
-    else
-        FZoomTrack->SetPosition(100);
-    UpdateStatusBar();
-}
-
-// ---------------------------------------------------------------------------------
-// Find
-
-void TKorvaneMainForm::FindTextChanged(const QString &text)
-{
-    PublicAction(QStringLiteral("FindNext"))->setEnabled(!text.trimmed().isEmpty());
-    if (TGObjEditor *map = ActiveMap())
-        map->SetFindCursor(0);
-    FFindCashe.reset();
-}
-
-QStringList TKorvaneMainForm::MakeFindCashe(const QString &findStr) const
-{
-    // The directory and the inventory database add the hosts of matching people and
-    // records once those sources are part of the program.
-    return QStringList{findStr};
-}
-
-void TKorvaneMainForm::FindNext()
-{
-    const QString text = FFindCombo->currentText();
-    if (text.trimmed().isEmpty())
-        return;
-    if (!FFindCashe)
-        FFindCashe = MakeFindCashe(text);
-    TGObjEditor *start = ActiveMap();
-    if (!start && !FMaps.isEmpty())
-        start = FMaps.first();
-    TGObjEditor *map = start;
-    int found = -1;
-    if (map) {
-        const int position = map->FindCursor();
-        if (position >= 0 && position < map->GObjects()->Count())
-            found = map->FindStrings(*FFindCashe);
-        while (found < 0) {
-            map = FMaps.at((FMaps.indexOf(map) + 1) % FMaps.size());
-            map->SetFindCursor(0);
-            if (map == start)
-                break;
-            found = map->FindStrings(*FFindCashe);
-        }
-    }
-    if (found >= 0) {
-        TAbstractGObject *object = map->LineOrderObjects().at(size_t(found));
-        ShowMap(map, true);
-        map->ClearSelection();
-        map->SelectObject(object, true);
-        object->SetStates(object->States() + goFocused);
-        map->SetFindCursor(found + 1);
-        ScrollToSelection(map);
-    } else {
-        Ask(QMessageBox::Warning, QStringLiteral("Поиск"), QStringLiteral("Не найдено совпадений"), QMessageBox::Ok);
-    }
-    FFindDropDownItems.Add(text);
-    FFindCombo->HistoryChanged();
-}
-
-void TKorvaneMainForm::ScrollToSelection(TGObjEditor *map)
-{
-    const TRect r = map->SelectionRect();
-    const double zoom = map->Zoom();
-    const int top = qRound(r.Top * zoom), bottom = qRound(r.Bottom * zoom);
-    const int left = qRound(r.Left * zoom), right = qRound(r.Right * zoom);
-    QScrollBar *v = FMapScrollBox->verticalScrollBar();
-    QScrollBar *h = FMapScrollBox->horizontalScrollBar();
-    const QSize view = FMapScrollBox->viewport()->size();
-    if (v->isVisible() && (bottom > v->value() + view.height() || top < v->value()))
-        v->setValue(top);
-    if (h->isVisible() && (right > h->value() + view.width() || left < h->value()))
-        h->setValue(left);
 }

@@ -29,7 +29,7 @@ const QList<TPublicCommands::Row> &TPublicCommands::Table()
         {"mNlImport", "Импорт хостов из базы NodeLedger", "", "", I::tiImport, false},
         {"ShowDBNavigator", "База данных NodeLedger", "", "", I::tiDatabase, false},
         {"ShowSwithSnmpInfo", "SNMP информация", "", "Адрес опрашиваемого устройства", I::tiSwitch, false},
-        {"thMonitorShow", "Монитор потоков", "", "", I::tiThreads, false},
+        {"thMonitorShow", "Монитор потоков", "", "", I::tiThreads, true},
         {"mFileExecDlg", "Команды и приложения", "", "", I::tiCommands, false},
         {"mMenuEditor", "Редактор меню", "", "", I::tiMenu, false},
         {"mToolEdit", "Редактировать панели инструментов", "", "", I::tiToolbars, false},

@@ -1,0 +1,215 @@
+#include "MainFormFixture.h"
+
+#include "app/TCommandRules.h"
+#include "app/TFindCombo.h"
+#include "app/TViewModeMenus.h"
+#include "editor/TGObjEditor.h"
+#include "gobjects/TGIconObject.h"
+#include "gobjects/TGObjectList.h"
+#include "hosts/THostObjectLink.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolBar>
+#include <QWheelEvent>
+
+namespace {
+
+TGIconObject *AddIcon(TGObjEditor &map, const QString &address, QPoint at, const QString &menu = QString())
+{
+    auto icon = std::make_unique<TGIconObject>();
+    icon->SetCaption(address.isEmpty() ? QStringLiteral("без узла") : address);
+    icon->SetPosition(at);
+    icon->SetMenu(menu);
+    TGIconObject *object = icon.get();
+    if (!address.isEmpty()) {
+        auto link = std::make_unique<THostObjectLink>(object);
+        link->SetAdress(address);
+        object->SetDataObject(std::move(link));
+    }
+    map.GObjects()->Add(std::move(icon));
+    return object;
+}
+
+QPoint CentreOf(TGObjEditor &map, TAbstractGObject *object)
+{
+    const TRect b = object->GetBoundsRect();
+    return QPoint(qRound((b.Left + b.Right) / 2 * map.Zoom()), qRound((b.Top + b.Bottom) / 2 * map.Zoom()));
+}
+
+void Focus(TGObjEditor &map, TAbstractGObject *object)
+{
+    map.SelectObject(object, true);
+    object->SetStates(object->States() + goFocused);
+}
+
+class StatusInWindow : public MainFormTest
+{
+protected:
+    void SetUp() override
+    {
+        Form = MakeForm();
+        Form->resize(900, 600);
+        Form->show();
+        Settle();
+    }
+    TGObjEditor *AddMap()
+    {
+        Form->NewTab(false);
+        return Form->Maps().last();
+    }
+    std::unique_ptr<TKorvaneMainForm> Form;
+};
+
+} // namespace
+
+TEST_F(StatusInWindow, EveryCommandRuleNamesACommandOfTheWindowAndEditedMenusAskForASave)
+{
+    TCommandRules rules;
+    rules.HasMap = true;
+    QStringList names = rules.Enabled().keys();
+    names += rules.Checked().keys();
+    for (const QString &name : names)
+        EXPECT_TRUE(Form->PublicAction(name) || Form->EditAction(name) || Form->findChild<QToolBar *>(name))
+            << name.toStdString();
+
+    QAction *save = Form->PublicAction(QStringLiteral("mSave"));
+    Form->UpdateActions();
+    ASSERT_FALSE(save->isEnabled());
+    QObject menuHost;
+    Form->SetMenuHost(&menuHost);
+    menuHost.setProperty("Changed", true);
+    Form->UpdateActions();
+    EXPECT_TRUE(save->isEnabled());
+    menuHost.setProperty("Changed", false);
+    Form->UpdateActions();
+    EXPECT_FALSE(save->isEnabled());
+}
+
+TEST_F(StatusInWindow, WheelOverTheMapZoomsWithCtrlAloneAndScrollsOtherwise)
+{
+    TGObjEditor *map = AddMap();
+    AddIcon(*map, QString(), QPoint(40, 40));
+    AddIcon(*map, QString(), QPoint(40, 3000));
+    map->ResizeMap();
+    Settle(50);
+    QScrollBar *bar = Form->MapScrollBox()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 400);
+
+    struct Case
+    {
+        const char *what;
+        double zoom;
+        Qt::KeyboardModifiers keys;
+        int delta;
+        double zoomAfter;
+        int scrolled; // change of the scroll position
+    } cases[] = {
+        {"Ctrl, up", 1.0, Qt::ControlModifier, 120, 1.1, 0},
+        {"Ctrl, down", 1.0, Qt::ControlModifier, -120, 0.9, 0},
+        {"Ctrl, up at the limit", 2.9, Qt::ControlModifier, 120, 2.9, 0},
+        {"Ctrl, down at the limit", 0.5, Qt::ControlModifier, -120, 0.5, 0},
+        {"Ctrl, down from the top", 3.0, Qt::ControlModifier, -120, 2.9, 0},
+        {"Ctrl+Shift scrolls", 1.0, Qt::ControlModifier | Qt::ShiftModifier, -120, 1.0, 60},
+        {"plain, down", 1.0, Qt::NoModifier, -240, 1.0, 120},
+        {"plain, odd delta", 1.0, Qt::NoModifier, -121, 1.0, 60},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        map->SetZoom(c.zoom);
+        Settle();
+        bar->setValue(200);
+        const int before = bar->value();
+        const QPointF at(20, 20);
+        QWheelEvent wheel(at, map->mapToGlobal(at), QPoint(), QPoint(0, c.delta), Qt::NoButton, c.keys,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(map, &wheel);
+        EXPECT_TRUE(wheel.isAccepted());
+        EXPECT_NEAR(map->Zoom(), c.zoomAfter, 1e-9);
+        if (c.zoom == c.zoomAfter)
+            EXPECT_EQ(bar->value() - before, c.scrolled);
+    }
+}
+
+TEST_F(StatusInWindow, ViewModeMapMenusAndKeysComeFromTheUserMenus)
+{
+    TGObjEditor *map = AddMap();
+    TGIconObject *server = AddIcon(*map, QStringLiteral("127.0.0.5"), QPoint(40, 40), QStringLiteral("Сервер"));
+    TGIconObject *plain = AddIcon(*map, QString(), QPoint(300, 40), QStringLiteral("Сервер"));
+    Form->SetROToolMode(true);
+    ASSERT_TRUE(map->ReadOnly());
+
+    QStringList asked;
+    int ran = 0, toolbarRan = 0;
+    QAction toolbarItem(QStringLiteral("Панель"));
+    toolbarItem.setShortcut(QKeySequence(Qt::Key_F7));
+    QObject::connect(&toolbarItem, &QAction::triggered, [&toolbarRan] { ++toolbarRan; });
+    Form->ViewModeMenus().SetFillMenu([&](QMenu &menu, const QString &name) {
+        asked.append(name);
+        if (name.compare(QStringLiteral("сервер"), Qt::CaseInsensitive) != 0)
+            return;
+        QMenu *sub = menu.addMenu(QStringLiteral("Ещё"));
+        QAction *deep = sub->addAction(QStringLiteral("Глубоко"));
+        deep->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_2));
+        QObject::connect(deep, &QAction::triggered, [&ran] { ran += 10; });
+        QAction *run = menu.addAction(QStringLiteral("Пинг"));
+        QObject::connect(run, &QAction::triggered, [&ran] { ++ran; });
+    });
+    Form->ViewModeMenus().SetToolbarItems([&toolbarItem] { return QList<QAction *>{&toolbarItem}; });
+
+    // A right click on a node opens its user menu; elsewhere the unnamed one, which
+    // has no items here, so nothing opens.
+    Focus(*map, server);
+    QTest::mouseClick(map, Qt::RightButton, Qt::NoModifier, CentreOf(*map, server));
+    EXPECT_EQ(asked.value(asked.size() - 1), QStringLiteral("Сервер"));
+    EXPECT_TRUE(Form->MapPopup()->isVisible());
+    Form->MapPopup()->hide();
+    Focus(*map, plain);
+    QTest::mouseClick(map, Qt::RightButton, Qt::NoModifier, CentreOf(*map, plain));
+    EXPECT_EQ(asked.value(asked.size() - 1), QString()) << "an object without a node has the unnamed menu";
+    EXPECT_FALSE(Form->MapPopup()->isVisible());
+
+    // A double click runs the first command; keys search the node's menu, submenus too.
+    Focus(*map, server);
+    QTest::mouseDClick(map, Qt::LeftButton, Qt::NoModifier, CentreOf(*map, server));
+    EXPECT_EQ(ran, 1);
+    QTest::keyClick(map, Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(ran, 11);
+    QTest::keyClick(map, Qt::Key_F7);
+    EXPECT_EQ(toolbarRan, 1) << "a key the node's menu lacks goes to the user toolbars";
+
+    // Edit mode: the editor's own menu, and the keys are the editor's.
+    int editMenus = 0;
+    Form->SetEditModeMapMenu([&editMenus](TGObjEditor *, const QPoint &) { ++editMenus; });
+    Form->SetROToolMode(false);
+    ASSERT_FALSE(map->ReadOnly());
+    Focus(*map, server);
+    QTest::mouseClick(map, Qt::RightButton, Qt::NoModifier, CentreOf(*map, server));
+    EXPECT_EQ(editMenus, 1);
+    QTest::keyClick(map, Qt::Key_F7);
+    QTest::keyClick(map, Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(toolbarRan, 1);
+    EXPECT_EQ(ran, 11);
+}
+
+TEST_F(StatusInWindow, FindInOneMapReportsAfterTheLastMatchAndThenStartsOver)
+{
+    TGObjEditor *map = AddMap();
+    TGIconObject *first = AddIcon(*map, QStringLiteral("127.0.0.7"), QPoint(40, 40));
+    AddIcon(*map, QStringLiteral("127.0.0.8"), QPoint(40, 200));
+    TGIconObject *second = AddIcon(*map, QStringLiteral("127.0.0.7"), QPoint(40, 400));
+    Form->FindCombo()->lineEdit()->setText(QStringLiteral("127.0.0.7"));
+    QAction *findNext = Form->PublicAction(QStringLiteral("FindNext"));
+    QList<TAbstractGObject *> found;
+    for (int i = 0; i < 4; ++i) {
+        findNext->trigger();
+        found.append(Asked.size() > found.count(nullptr) ? nullptr : map->FocusedObject());
+    }
+    EXPECT_EQ(found, (QList<TAbstractGObject *>{first, second, nullptr, first}));
+    EXPECT_EQ(Asked, QStringList{QStringLiteral("Поиск|Не найдено совпадений")});
+    EXPECT_EQ(map->SelectedCount(), 1);
+}
