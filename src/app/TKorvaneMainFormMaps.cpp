@@ -168,6 +168,9 @@ QList<TGObjEditor *> TKorvaneMainForm::ChooseMaps(bool &cancelled)
 {
     TMapChoiceDialog dialog(FMaps, this);
     cancelled = FHooks.Exec(dialog) != QDialog::Accepted;
+    // Titles edited in the dialog rename the maps, whatever the answer.
+    for (TGObjEditor *map : FMaps)
+        UpdateTab(map);
     return cancelled ? QList<TGObjEditor *>() : dialog.Checked();
 }
 

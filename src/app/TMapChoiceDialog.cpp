@@ -6,9 +6,87 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+// The preview row under a map node keeps its lines out of the display text, so the
+// incremental search of the tree only ever meets the titles.
+constexpr int kThumbRole = Qt::UserRole + 1;
+constexpr int kLinesRole = Qt::UserRole + 2;
+constexpr int kTextOffset = 270;
+
+// Draws the preview rows: the thumbnail 5 px right of and 2 px below the cell's
+// corner, the identifier and comment lines beside it, wrapped, with an ellipsis at the
+// end of what does not fit.
+class TMapPreviewRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (!index.parent().isValid())
+            return QStyledItemDelegate::sizeHint(option, index);
+        return {kTextOffset + 5 + 200, TMapListPage::PreviewHeight};
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (!index.parent().isValid()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QRect cell = option.rect;
+        const QPoint thumbAt = cell.topLeft() + QPoint(5, 2);
+        painter->drawImage(thumbAt, index.data(kThumbRole).value<QImage>());
+        const QRect text(thumbAt.x() + kTextOffset, cell.top() + 2, cell.right() - thumbAt.x() - kTextOffset,
+                         cell.height() - 4);
+        if (text.width() <= 0)
+            return;
+        painter->save();
+        painter->setClipRect(text);
+        painter->setPen(option.palette.color(QPalette::Text));
+        const QFontMetrics metrics = option.fontMetrics;
+        int y = text.top();
+        for (const QString &line : index.data(kLinesRole).toStringList())
+            y = DrawWrapped(*painter, metrics, line, text, y);
+        painter->restore();
+    }
+
+private:
+    // Lays the text out in lines of the rectangle's width from y; the last line that
+    // fits ends with an ellipsis when text remains. Returns the y below it.
+    static int DrawWrapped(QPainter &painter, const QFontMetrics &metrics, const QString &text, const QRect &r, int y)
+    {
+        QTextLayout layout(text, painter.font());
+        layout.beginLayout();
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid() || y + metrics.height() > r.bottom() + 1)
+                break;
+            line.setLineWidth(r.width());
+            const bool lastFitting = y + 2 * metrics.height() > r.bottom() + 1;
+            if (lastFitting && line.textStart() + line.textLength() < text.size()) {
+                painter.drawText(QPoint(r.left(), y + metrics.ascent()),
+                                 metrics.elidedText(text.mid(line.textStart()), Qt::ElideRight, r.width()));
+                y += metrics.height();
+                break;
+            }
+            painter.drawText(QPoint(r.left(), y + metrics.ascent()), text.mid(line.textStart(), line.textLength()));
+            y += metrics.height();
+        }
+        layout.endLayout();
+        return y;
+    }
+};
+
+} // namespace
 
 TMapChoiceDialog::TMapChoiceDialog(const QList<TGObjEditor *> &maps, QWidget *parent)
     : QDialog(parent)
@@ -19,7 +97,7 @@ TMapChoiceDialog::TMapChoiceDialog(const QList<TGObjEditor *> &maps, QWidget *pa
     setWindowTitle(QStringLiteral("Выбор схемы"));
     resize(640, 480);
     FTree->setHeaderHidden(true);
-    FTree->setIconSize(QSize(TMapListPage::PreviewWidth, TMapListPage::PreviewHeight));
+    FTree->setItemDelegate(new TMapPreviewRowDelegate(FTree));
     for (int i = 0; i < maps.size(); ++i) {
         TGObjEditor *map = maps.at(i);
         auto *node = new QTreeWidgetItem(FTree, QStringList{map->Title()});
@@ -28,9 +106,9 @@ TMapChoiceDialog::TMapChoiceDialog(const QList<TGObjEditor *> &maps, QWidget *pa
         node->setData(0, Qt::UserRole, i);
         auto *preview = new QTreeWidgetItem(node);
         map->CreateThumbnail();
-        preview->setIcon(0, QPixmap::fromImage(map->Thumbnail()));
-        preview->setText(0, QStringLiteral("ID: ") + map->GUID() + QLatin1Char('\n') + QStringLiteral("Комментарий: ") +
-                                map->Description());
+        preview->setData(0, kThumbRole, map->Thumbnail());
+        preview->setData(0, kLinesRole,
+                         QStringList{QStringLiteral("ID: ") + map->GUID(), QStringLiteral("Комментарий: ") + map->Description()});
         preview->setFlags(Qt::ItemIsEnabled);
     }
     FTree->expandAll();

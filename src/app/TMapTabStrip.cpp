@@ -1,9 +1,14 @@
 #include "app/TMapTabStrip.h"
 
+#include <QDragEnterEvent>
 #include <QIcon>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVariantList>
+
+#include <utility>
 
 namespace {
 
@@ -20,6 +25,7 @@ TMapTabStrip::TPageRef Data(const QTabBar &bar, int index)
 
 TMapTabStrip::TMapTabStrip(QWidget *parent)
     : QTabBar(parent)
+    , FDragTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("MapTab"));
     setDocumentMode(true);
@@ -32,6 +38,61 @@ TMapTabStrip::TMapTabStrip(QWidget *parent)
                       .arg(MaxTabWidth));
     connect(this, &QTabBar::currentChanged, this, &TMapTabStrip::CurrentChanged);
     connect(this, &QTabBar::tabCloseRequested, this, &TMapTabStrip::AskClose);
+    setAcceptDrops(true);
+    FDragTimer->setSingleShot(true);
+    FDragTimer->setInterval(DragHoverMs);
+    connect(FDragTimer, &QTimer::timeout, this, [this] {
+        const int tab = std::exchange(FDragTab, -1);
+        if (tab >= 0 && tab < count() && tab != currentIndex())
+            setCurrentIndex(tab);
+    });
+}
+
+int TMapTabStrip::DragHoverTab() const
+{
+    return FDragTimer->isActive() ? FDragTab : -1;
+}
+
+void TMapTabStrip::StopDragHover()
+{
+    FDragTimer->stop();
+    FDragTab = -1;
+}
+
+void TMapTabStrip::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!event->mimeData() || event->mimeData()->formats().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    // Taken so that the moves keep coming; the drop itself is refused.
+    event->acceptProposedAction();
+    dragMoveEvent(event);
+}
+
+void TMapTabStrip::dragMoveEvent(QDragMoveEvent *event)
+{
+    const int tab = tabAt(event->position().toPoint());
+    if (tab != FDragTab) {
+        FDragTab = tab;
+        if (tab >= 0)
+            FDragTimer->start();
+        else
+            FDragTimer->stop();
+    }
+    event->acceptProposedAction();
+}
+
+void TMapTabStrip::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    StopDragHover();
+    QTabBar::dragLeaveEvent(event);
+}
+
+void TMapTabStrip::dropEvent(QDropEvent *event)
+{
+    StopDragHover();
+    event->ignore();
 }
 
 int TMapTabStrip::AddPage(TPageKind kind, void *page, QWidget *widget, const QString &caption,
@@ -68,6 +129,8 @@ void TMapTabStrip::RemovePage(int index)
         const QSignalBlocker quiet(this);
         removeTab(index);
     }
+    // The hovered tab's index is no longer what it was.
+    StopDragHover();
     if (count() == 0)
         FActive = {};
     emit PageRemoved(removed, count());

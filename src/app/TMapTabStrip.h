@@ -5,6 +5,7 @@
 #include <functional>
 
 class QIcon;
+class QTimer;
 
 // The main tab strip: one tab per open page. A tab carries the page it stands for and
 // its kind; for a map the page is the map editor and the widget shown is the map
@@ -19,6 +20,8 @@ public:
     enum TPageKind { pkMap, pkMapList, pkWelcome, pkDBNavigator, pkSwitchInfo, pkCaptured };
     static constexpr int MaxTabWidth = 160;
     static constexpr int MaxHistory = 100;
+    // A drag resting this long on a tab activates it.
+    static constexpr int DragHoverMs = 1000;
 
     struct TPageRef
     {
@@ -43,6 +46,8 @@ public:
     TPageKind Kind(int index) const;
     // Pages left, oldest first.
     const QList<void *> &History() const { return FHistory; }
+    // The tab a drag rests on while its hover timer runs, else -1.
+    int DragHoverTab() const;
 
     // Asked before the close button or the middle button closes a tab; false keeps it.
     void SetOnCloseQuery(std::function<bool(int index)> handler) { FOnCloseQuery = std::move(handler); }
@@ -55,12 +60,21 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // A drag (a template on its way to a map) that rests on a tab activates that tab,
+    // so it can be carried to another map. The strip itself takes no drop.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void CurrentChanged(int index);
     void AskClose(int index);
+    void StopDragHover();
 
     QList<void *> FHistory;
     TPageRef FActive;
     std::function<bool(int)> FOnCloseQuery;
+    QTimer *FDragTimer;
+    int FDragTab = -1;
 };
