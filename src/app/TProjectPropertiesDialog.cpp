@@ -87,6 +87,7 @@ QWidget *TProjectPropertiesDialog::MakeGeneral(const TProjectStatistics &statist
     FBinding->setEnabled(false);
     FServerGroup = new QGroupBox(QStringLiteral("Параметры подключения к серверу"), page);
     auto *serverForm = new QFormLayout(FServerGroup);
+    serverForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
     FServerAdress = new QLineEdit(FServerGroup);
     FServerAdress->setPlaceholderText(QStringLiteral("http://"));
     serverForm->addRow(QStringLiteral("Полный адрес сервера (с префиксом http:// или https://)"), FServerAdress);

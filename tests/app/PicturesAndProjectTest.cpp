@@ -489,3 +489,33 @@ TEST_F(ProjectPropertiesInWindow, StatisticsCountThePicturesAndDescribeTheFile)
     statistics.FileName.clear();
     EXPECT_EQ(TProjectPropertiesDialog(TProjectProperties(), statistics).StatisticsLines().size(), 4);
 }
+
+TEST_F(ProjectPropertiesInWindow, PropertiesComeBackFromTheSavedFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plant.net"));
+    Run([&dir](TProjectPropertiesDialog &d) {
+        d.CommentEdit()->setPlainText(QStringLiteral("первая\nвторая"));
+        d.BackUpFolderEdit()->setText(dir.filePath(QStringLiteral("copies/")));
+        d.DelOldEdit()->setText(QStringLiteral("14"));
+        d.BackUpOnSaveCheck()->setChecked(false);
+        return int(QDialog::Accepted);
+    });
+    const TProjectProperties saved = Form->ProjectProperties();
+    Form->mSaveAs(path);
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_FALSE(SaveEnabled());
+
+    auto other = MakeForm();
+    other->OpenProject(path, false);
+    EXPECT_TRUE(other->ProjectProperties() == saved);
+    EXPECT_EQ(other->ProjectProperties().ProjectComment, QStringLiteral("первая\r\nвторая"));
+    TProjectStatistics statistics = other->ProjectStatistics();
+    EXPECT_EQ(statistics.FileName, path);
+    Form->Hooks().Exec = [](QDialog &dialog) {
+        EXPECT_EQ(dynamic_cast<TProjectPropertiesDialog &>(dialog).FileNameEdit()->text(), QStringLiteral("plant"));
+        return int(QDialog::Rejected);
+    };
+    other->Hooks().Exec = Form->Hooks().Exec;
+    other->ProjProp();
+}
