@@ -4,6 +4,7 @@
 #include "app/TKorvaneMainForm.h"
 
 #include "app/TCommandRules.h"
+#include "app/TFindCashe.h"
 #include "app/TFindCombo.h"
 #include "app/TToolbarDock.h"
 #include "app/TViewModeMenus.h"
@@ -18,6 +19,8 @@
 #include "gobjects/TGShape.h"
 #include "gobjects/TGTextFrame.h"
 #include "gobjects/TGTextObject.h"
+#include "hosts/THostDirectorySource.h"
+#include "hosts/THostInventorySource.h"
 
 #include <QAction>
 #include <QApplication>
@@ -312,9 +315,7 @@ void TKorvaneMainForm::FindTextChanged(const QString &text)
 
 QStringList TKorvaneMainForm::MakeFindCashe(const QString &findStr) const
 {
-    // The directory and the inventory database add the hosts of matching people and
-    // records once those sources are part of the program.
-    return QStringList{findStr};
+    return TFindCashe::Make(findStr, THostDirectorySource::Current(), THostInventorySource::Current());
 }
 
 void TKorvaneMainForm::FindNext()

@@ -1,11 +1,14 @@
 #include "MainFormFixture.h"
 
 #include "app/TCommandRules.h"
+#include "app/TFindCashe.h"
 #include "app/TFindCombo.h"
 #include "app/TViewModeMenus.h"
 #include "editor/TGObjEditor.h"
 #include "gobjects/TGIconObject.h"
 #include "gobjects/TGObjectList.h"
+#include "hosts/THostDirectorySource.h"
+#include "hosts/THostInventorySource.h"
 #include "hosts/THostObjectLink.h"
 
 #include <QAction>
@@ -212,4 +215,70 @@ TEST_F(StatusInWindow, FindInOneMapReportsAfterTheLastMatchAndThenStartsOver)
     EXPECT_EQ(found, (QList<TAbstractGObject *>{first, second, nullptr, first}));
     EXPECT_EQ(Asked, QStringList{QStringLiteral("Поиск|Не найдено совпадений")});
     EXPECT_EQ(map->SelectedCount(), 1);
+}
+
+namespace {
+
+class FakeDirectory : public THostDirectorySource
+{
+public:
+    bool HasUser(const QString &) const override { return false; }
+    bool FindValue(const QString &, const QString &, QString &) const override { return false; }
+    void ForEachUser(const TUserVisitor &Visit) const override
+    {
+        Visit(QStringLiteral("ivanov"), {QStringLiteral("Иванов Пётр"), QStringLiteral("Бухгалтерия")});
+        Visit(QStringLiteral("petrov"), {QStringLiteral("Петров Иван"), QStringLiteral("Склад")});
+    }
+};
+
+class FakeInventory : public THostInventorySource
+{
+public:
+    bool FindValue(const QString &, const QString &, QString &) const override { return false; }
+    void ForEachRecord(const TRecordVisitor &Visit) const override
+    {
+        Visit(QStringLiteral("pc-17"), QStringLiteral("IVANOV"), {QStringLiteral("pc-17"), QStringLiteral("IVANOV")});
+        Visit(QStringLiteral("pc-30"), QStringLiteral("petrov"), {QStringLiteral("pc-30"), QStringLiteral("petrov")});
+        Visit(QStringLiteral("printer-2"), QString(), {QStringLiteral("printer-2"), QStringLiteral("у Иванова")});
+    }
+};
+
+} // namespace
+
+TEST(FindCashe, PeopleAndRecordsAddTheirHosts)
+{
+    const FakeDirectory users;
+    const FakeInventory records;
+    struct Case
+    {
+        const char *text;
+        QStringList expected;
+    } cases[] = {
+        {"иванов", {"ivanov", "pc-17", "printer-2", "иванов"}},
+        {"Склад", {"pc-30", "petrov", "Склад"}},
+        {"PC-30", {"PC-30"}}, // the text itself stands for the host; no duplicate
+        {"никто", {"никто"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(TFindCashe::Make(QString::fromUtf8(c.text), &users, &records), c.expected);
+    }
+    EXPECT_EQ(TFindCashe::Make(QStringLiteral("иванов"), nullptr, nullptr), QStringList{QStringLiteral("иванов")});
+}
+
+TEST_F(StatusInWindow, SearchForAPersonSelectsTheComputerTheInventoryGivesThem)
+{
+    const FakeDirectory users;
+    const FakeInventory records;
+    THostDirectorySource::SetCurrent(&users);
+    THostInventorySource::SetCurrent(&records);
+    TGObjEditor *map = AddMap();
+    AddIcon(*map, QStringLiteral("pc-30"), QPoint(40, 40));
+    TGIconObject *pc17 = AddIcon(*map, QStringLiteral("pc-17"), QPoint(40, 200));
+    Form->FindCombo()->lineEdit()->setText(QStringLiteral("Пётр"));
+    Form->PublicAction(QStringLiteral("FindNext"))->trigger();
+    THostInventorySource::SetCurrent(nullptr);
+    THostDirectorySource::SetCurrent(nullptr);
+    EXPECT_TRUE(Asked.isEmpty());
+    EXPECT_EQ(map->FocusedObject(), pc17);
 }
