@@ -3,11 +3,15 @@
 #include "app/TMapChoiceDialog.h"
 #include "app/TMapTabStrip.h"
 #include "editor/TGObjEditor.h"
+#include "gobjects/TGIconObject.h"
+#include "gobjects/TGObjectList.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QIcon>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -148,4 +152,39 @@ TEST_F(MapPagesInWindow, ChoiceDialogSearchesTitlesAndShowsPreviewRows)
         choice.Tree()->topLevelItem(0)->setCheckState(0, Qt::Checked);
         EXPECT_EQ(choice.Checked(), (QList<TGObjEditor *>{Form->Maps().at(0), Form->Maps().at(2)}));
     }
+}
+
+TEST_F(MapPagesInWindow, EachMapKeepsItsScrollPositionAcrossTabSwitches)
+{
+    QList<TGObjEditor *> maps;
+    for (int i = 0; i < 2; ++i) {
+        Form->NewTab(false);
+        TGObjEditor *map = Form->Maps().last();
+        auto far = std::make_unique<TGIconObject>();
+        far->SetPosition(QPoint(3000, 2500));
+        map->GObjects()->Add(std::move(far));
+        map->ResizeMap();
+        maps.append(map);
+    }
+    QScrollBar *v = Form->MapScrollBox()->verticalScrollBar();
+    QScrollBar *h = Form->MapScrollBox()->horizontalScrollBar();
+    const auto show = [this](TGObjEditor *map) { Form->MapTab()->setCurrentIndex(Form->MapTab()->FindPage(map)); };
+    show(maps.at(0));
+    Settle();
+    ASSERT_GT(v->maximum(), 400);
+    ASSERT_GT(h->maximum(), 400);
+    v->setValue(400);
+    h->setValue(250);
+    show(maps.at(1));
+    Settle();
+    EXPECT_EQ(v->value(), 0) << "a map shown for the first time starts at its top";
+    v->setValue(120);
+    show(maps.at(0));
+    Settle();
+    EXPECT_EQ(v->value(), 400);
+    EXPECT_EQ(h->value(), 250);
+    show(maps.at(1));
+    Settle();
+    EXPECT_EQ(v->value(), 120);
+    EXPECT_EQ(h->value(), 0);
 }

@@ -217,6 +217,15 @@ TEST_F(PicturesInWindow, FilesThatDoNotDecodeAreReportedAndAddNothing)
     EXPECT_EQ(chooser.List()->count(), 1);
     EXPECT_TRUE(Store().IsDecoded(0));
     EXPECT_EQ(Asked.size(), 1);
+
+    // A double click on a thumbnail confirms it.
+    chooser.show();
+    QListWidget *list = chooser.List();
+    const QPoint at = list->visualItemRect(list->item(0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(chooser.result(), int(QDialog::Accepted));
+    EXPECT_EQ(chooser.Chosen(), 0);
 }
 
 TEST_F(PicturesInWindow, PictureSetSavedAndMergedTwiceAddsItsPicturesOnce)
