@@ -1,7 +1,9 @@
 #include "app/TKorvaneMainForm.h"
+#include "app/TQtRussianTexts.h"
 #include "core/TSConf.h"
 
 #include <QApplication>
+#include <QTranslator>
 
 #include <cstdio>
 #include <unistd.h>
@@ -11,6 +13,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvane"));
     QApplication::setOrganizationName(QStringLiteral("Halvo"));
+    const std::unique_ptr<QTranslator> qtTexts = InstallQtRussianTexts();
     // Every setting is loaded before the first window exists.
     TSConf::Instance();
 

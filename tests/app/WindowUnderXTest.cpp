@@ -1,10 +1,22 @@
+#include "TestSupport.h"
 #include "app/TWelcomePage.h"
 #include "core/TSConf.h"
+#include "editor/TGObjEditor.h"
+#include "gobjects/TGIconObject.h"
+#include "gobjects/TGObjectList.h"
+#include "gobjects/TGPictureList.h"
+#include "gobjects/TGTextObject.h"
+#include "hosts/THostObjectLink.h"
 #include "platform/Registry.h"
+#include "project/TEditorProjectMap.h"
+#include "project/TProject.h"
+#include "project/TProjectFile.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -73,15 +85,17 @@ protected:
         Stop(FXvfb);
     }
 
-    void StartProgram()
+    void StartProgram(const QStringList &args = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), FDisplay);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("KORVANE_CONFIG_DIR"), FConfig.path());
+        // The resolvers of a running engine would ask the system's name server.
+        env.insert(QStringLiteral("KORVANE_PING_ENGINE"), QStringLiteral("off"));
         FApp.setProcessEnvironment(env);
         FApp.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        FApp.start(QStringLiteral(KORVANE_APP_PATH), {});
+        FApp.start(QStringLiteral(KORVANE_APP_PATH), args);
         ASSERT_TRUE(FApp.waitForStarted(5000));
     }
 
@@ -231,4 +245,176 @@ TEST_F(WindowUnderX, DamagedSettingsStoreIsReportedOnceAndSetAside)
     const QStringList aside = QDir(FConfig.path()).entryList({QStringLiteral("registry.dat.damaged-*")});
     EXPECT_EQ(aside.size(), 1);
     ExpectSettingsWritten();
+}
+
+namespace {
+
+// A project as a user draws it: two maps, icons bound to loopback nodes (one node on
+// both maps) and a text bound to nothing.
+void WriteDrawnProject(const QString &path)
+{
+    TGPictureList &pictures = TGPictureList::Global();
+    pictures.Clear();
+    QFile png(testsupport::FixturePath(QStringLiteral("app/router_24x16.png")));
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+    pictures.AddOriginalStream(png.readAll());
+    TProject project(pictures);
+    const auto host = [](TGObjEditor &map, const QString &address, QPoint at) {
+        auto icon = std::make_unique<TGIconObject>();
+        icon->SetImageIndex(0);
+        icon->SetPosition(at);
+        TAbstractGObject *object = icon.get();
+        map.GObjects()->Add(std::move(icon));
+        auto link = std::make_unique<THostObjectLink>(object);
+        link->SetAdress(address);
+        object->SetDataObject(std::move(link));
+    };
+    auto office = std::make_unique<TEditorProjectMap>();
+    office->Editor()->SetTitle(QStringLiteral("Офис"));
+    host(*office->Editor(), QStringLiteral("127.0.0.1"), QPoint(60, 60));
+    auto label = std::make_unique<TGTextObject>();
+    label->SetCaption(QStringLiteral("Серверная"));
+    label->SetPosition(QPoint(60, 200));
+    office->Editor()->GObjects()->Add(std::move(label));
+    auto store = std::make_unique<TEditorProjectMap>();
+    store->Editor()->SetTitle(QStringLiteral("Склад"));
+    host(*store->Editor(), QStringLiteral("127.0.0.2"), QPoint(60, 60));
+    host(*store->Editor(), QStringLiteral("127.0.0.1"), QPoint(260, 60));
+    project.AddMap(std::move(office));
+    project.AddMap(std::move(store));
+    TProjectFile::Save(project, path);
+    pictures.Clear();
+}
+
+} // namespace
+
+// The project a user drew, saved under a new name from the "Файл" menu, the program
+// closed and started again, the project reopened from its recent files, a node found
+// by address across the maps, and Save following the changes.
+TEST_F(WindowUnderX, SavedProjectComesBackFromTheRecentFilesAfterARestart)
+{
+    QTemporaryDir dir;
+    const QString drawn = dir.filePath(QStringLiteral("drawn.net"));
+    const QString saved = dir.filePath(QStringLiteral("office.net"));
+    WriteDrawnProject(drawn);
+    ASSERT_TRUE(QFile::exists(drawn));
+
+    const auto title = [this](const QString &window) {
+        return RunX(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window});
+    };
+    const auto windowsNamed = [this](const QString &name) {
+        return RunX(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                QStringLiteral("--name"), name})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    const auto click = [this](const QString &window, int x, int y) {
+        RunX(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                         QString::number(x), QString::number(y), QStringLiteral("click"),
+                                         QStringLiteral("1")});
+    };
+    const auto type = [this](const QString &text) {
+        RunX(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+    };
+    const auto mainWindow = [&](const QString &caption) {
+        QString window;
+        WaitFor(20000, [&] {
+            for (const QString &w : windowsNamed(QStringLiteral("Korvane$")))
+                if (title(w) == caption)
+                    window = w;
+            return !window.isEmpty();
+        });
+        return window;
+    };
+
+    // Started on the drawn project; "Сохранить как" is the third item from the
+    // bottom of the "Файл" menu.
+    StartProgram({drawn});
+    QString window = mainWindow(QStringLiteral("drawn - Korvane"));
+    ASSERT_FALSE(window.isEmpty()) << "the project named on the command line did not open";
+    QStringList dialog;
+    for (int attempt = 0; attempt < 3 && dialog.isEmpty(); ++attempt) {
+        click(window, 20, 8);
+        QThread::msleep(300);
+        Key(window, QStringLiteral("Up"));
+        Key(window, QStringLiteral("Up"));
+        Key(window, QStringLiteral("Up"));
+        Key(window, QStringLiteral("Return"));
+        WaitFor(3000, [&] {
+            dialog = windowsNamed(QStringLiteral("^(Сохранить как|Save As)$"));
+            return !dialog.isEmpty();
+        });
+    }
+    ASSERT_FALSE(dialog.isEmpty()) << "the save dialog did not appear";
+    RunX(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog.first()});
+    type(saved);
+    Key(dialog.first(), QStringLiteral("Return"));
+    ASSERT_TRUE(WaitFor(10000, [&] { return QFile::exists(saved); })) << "nothing was written";
+    EXPECT_TRUE(WaitFor(5000, [&] { return title(window) == QLatin1String("office - Korvane"); }));
+
+    // Saved: closing asks nothing.
+    KeyUntil(window, QStringLiteral("alt+F4"), [&] { return Finished(100); });
+    ExpectClosedCleanly();
+
+    // Started again: the start page; the "Файл" menu lists the project first, under "1".
+    StartProgram();
+    window = mainWindow(QStringLiteral("Korvane"));
+    ASSERT_FALSE(window.isEmpty());
+    for (int attempt = 0; attempt < 3 && title(window) != QLatin1String("office - Korvane"); ++attempt) {
+        click(window, 20, 8);
+        QThread::msleep(300);
+        Key(window, QStringLiteral("1"));
+        WaitFor(3000, [&] { return title(window) == QLatin1String("office - Korvane"); });
+    }
+    ASSERT_EQ(title(window), QStringLiteral("office - Korvane")) << "the recent file did not open";
+
+    // The find box, then F3: the node is found, no "not found" message.
+    click(window, 370, 37);
+    type(QStringLiteral("127.0.0.2"));
+    Key(window, QStringLiteral("F3"));
+    QThread::msleep(500);
+    EXPECT_TRUE(windowsNamed(QStringLiteral("^Поиск$")).isEmpty()) << "127.0.0.2 was not found";
+    // Text nobody has: the message, closed with Return.
+    click(window, 370, 37);
+    Key(window, QStringLiteral("ctrl+a"));
+    type(QStringLiteral("10-nobody"));
+    Key(window, QStringLiteral("F3"));
+    QStringList message;
+    EXPECT_TRUE(WaitFor(5000, [&] {
+        message = windowsNamed(QStringLiteral("^Поиск$"));
+        return !message.isEmpty();
+    })) << "no \"not found\" message";
+    if (!message.isEmpty())
+        KeyUntil(message.first(), QStringLiteral("Return"), [&] { return windowsNamed(QStringLiteral("^Поиск$")).isEmpty(); });
+
+    // A new map is a change: closing asks, Cancel keeps the window, Ctrl+S saves.
+    const QDateTime written = QFileInfo(saved).lastModified();
+    click(window, 28, 37);
+    QStringList props;
+    ASSERT_TRUE(WaitFor(5000, [&] {
+        props = windowsNamed(QStringLiteral("^Свойства схемы$"));
+        return !props.isEmpty();
+    })) << "NewTab showed no map properties";
+    KeyUntil(props.first(), QStringLiteral("Return"), [&] { return windowsNamed(QStringLiteral("^Свойства схемы$")).isEmpty(); });
+    Key(window, QStringLiteral("alt+F4"));
+    QStringList question;
+    ASSERT_TRUE(WaitFor(5000, [&] {
+        question = windowsNamed(QStringLiteral("^Сохранение проекта$"));
+        return !question.isEmpty();
+    })) << "closing a changed project did not ask";
+    KeyUntil(question.first(), QStringLiteral("Escape"),
+             [&] { return windowsNamed(QStringLiteral("^Сохранение проекта$")).isEmpty(); });
+    EXPECT_FALSE(Finished(500)) << "Cancel ends nothing";
+    Key(window, QStringLiteral("ctrl+s"));
+    EXPECT_TRUE(WaitFor(5000, [&] { return QFileInfo(saved).lastModified() != written; })) << "Ctrl+S wrote nothing";
+    KeyUntil(window, QStringLiteral("alt+F4"), [&] { return Finished(100); });
+    ExpectClosedCleanly();
+
+    Registry settings(FConfig.path());
+    QString history;
+    EXPECT_TRUE(settings.ReadString(kConfigKey, QStringLiteral("FindHistory"), history));
+    EXPECT_TRUE(history.contains(QStringLiteral("127.0.0.2"))) << history.toStdString();
+    TGPictureList pictures;
+    TProject reread(pictures);
+    ASSERT_TRUE(TProjectFile::Open(saved, reread).Ok);
+    EXPECT_EQ(reread.MapCount(), 3);
 }
