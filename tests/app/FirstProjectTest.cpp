@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -184,6 +185,8 @@ protected:
         if (map.GObjects()->Count() != before + 1)
             return nullptr;
         TAbstractGObject *icon = map.GObjects()->Items(before);
+        if (auto *withCaption = dynamic_cast<TGIconObject *>(icon))
+            withCaption->SetCaption(QStringLiteral("$(Host)"));
         auto link = std::make_unique<THostObjectLink>(icon);
         link->SetAdress(address);
         map.LinkData(icon, std::move(link));
@@ -274,6 +277,12 @@ TEST_F(FirstProject, DrawSaveRestartReopenAndFindAcrossMaps)
     if (icmp)
         EXPECT_TRUE(WaitFor([&] { return LinkOf(storeHost)->OnLine(); }, 10000)) << "127.0.0.2 answers";
     EXPECT_TRUE(WaitFor([&] { return LinkOf(storeHost)->Format(QStringLiteral("$(Host)")) == QLatin1String("store"); }, 10000));
+    // A picture of the live map for a person to look at.
+    Settle(100);
+    store->RepaintObjects();
+    Settle(50);
+    QDir().mkpath(QStringLiteral(KORVANE_BINARY_DIR "/screens"));
+    EXPECT_TRUE(Form->grab().toImage().save(QStringLiteral(KORVANE_BINARY_DIR "/screens/first_project.png")));
 
     // Save As from the "Файл" menu writes the file; Save is off until the next change.
     ASSERT_TRUE(SaveEnabled());
