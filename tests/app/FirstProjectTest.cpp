@@ -240,6 +240,8 @@ TEST_F(FirstProject, DrawSaveRestartReopenAndFindAcrossMaps)
     TGObjEditor *office = Form->Maps().first();
     EXPECT_EQ(Form->ActiveMap(), office);
     EXPECT_FALSE(Form->ROToolMode()) << "a new project opens for editing";
+    EXPECT_TRUE(Form->EditAction(QStringLiteral("goAddIcon"))->isEnabled());
+    EXPECT_FALSE(Form->EditAction(QStringLiteral("goDelete"))->isEnabled()) << "nothing is selected";
     EXPECT_FALSE(SaveEnabled());
     EXPECT_EQ(TGPictureList::Global().Count(), 0) << "a new project starts without pictures";
 
@@ -269,6 +271,7 @@ TEST_F(FirstProject, DrawSaveRestartReopenAndFindAcrossMaps)
     // F10: view mode; the active map's nodes are watched and answer.
     Key(Qt::Key_F10);
     EXPECT_TRUE(Form->ROToolMode());
+    EXPECT_FALSE(Form->EditAction(QStringLiteral("goAddIcon"))->isEnabled()) << "nothing is added in view mode";
     EXPECT_TRUE(store->ReadOnly());
     EXPECT_EQ(Form->PingScheduler().ActiveHostList(), store->HostList());
     EXPECT_EQ(store->HostList()->Count(), 2);
@@ -304,19 +307,26 @@ TEST_F(FirstProject, DrawSaveRestartReopenAndFindAcrossMaps)
     CloseProgram();
     EXPECT_TRUE(Asked.isEmpty()) << Asked.join(QLatin1Char('\n')).toStdString();
 
-    // Second run: the start page lists the project; its link opens it.
+    // Second run: the start page lists the project, newest last; its link opens it.
     StartProgram();
     ASSERT_NE(Form->WelcomePage(), nullptr);
-    TWelcomeLink *recent = Form->WelcomePage()->Link(QStringLiteral("ReFile1"));
-    ASSERT_NE(recent, nullptr);
-    ASSERT_TRUE(recent->isVisible()) << "the saved project is among the recent files";
-    EXPECT_EQ(recent->toolTip(), Path);
+    TWelcomeLink *recent = nullptr;
+    for (int n = 1; n <= 4; ++n) {
+        TWelcomeLink *link = Form->WelcomePage()->Link(QStringLiteral("ReFile%1").arg(n));
+        if (link && link->isVisible())
+            recent = link;
+    }
+    ASSERT_NE(recent, nullptr) << "no recent files on the start page";
+    ASSERT_EQ(recent->toolTip(), Path) << "the saved project is the newest recent file";
     QTest::mouseClick(recent, Qt::LeftButton);
     Settle(50);
     EXPECT_EQ(Form->FileName(), Path);
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("office - Korvane"));
     ASSERT_EQ(Titles(), (QStringList{QStringLiteral("Новая схема"), QStringLiteral("Склад")}));
     EXPECT_FALSE(SaveEnabled()) << "an opened project is unchanged";
+    EXPECT_EQ(Form->ActiveMap(), nullptr) << "the map list is shown, no map";
+    EXPECT_FALSE(Command("mROToolMode")->isEnabled()) << "no map to edit";
+    EXPECT_FALSE(Command("FindNext")->isEnabled()) << "the find box is empty";
     office = Form->Maps().at(0);
     store = Form->Maps().at(1);
     ASSERT_EQ(office->GObjects()->Count(), 2);
