@@ -156,7 +156,10 @@ void TKorvaneMainForm::OnStateChanged()
 
 void TKorvaneMainForm::UpdateStatusBar()
 {
-    FStatusUpdateTimer->start();
+    // Only arms the timer: restarting it would put the refresh off for as long as
+    // requests keep coming (a moving mouse, a busy engine).
+    if (!FStatusUpdateTimer->isActive())
+        FStatusUpdateTimer->start();
 }
 
 void TKorvaneMainForm::__UpdateStatusBar()

@@ -18,7 +18,9 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
+#include <QTimer>
 #include <QWheelEvent>
+#include <QElapsedTimer>
 
 namespace {
 
@@ -281,4 +283,21 @@ TEST_F(StatusInWindow, SearchForAPersonSelectsTheComputerTheInventoryGivesThem)
     THostDirectorySource::SetCurrent(nullptr);
     EXPECT_TRUE(Asked.isEmpty());
     EXPECT_EQ(map->FocusedObject(), pc17);
+}
+
+TEST_F(StatusInWindow, SteadyRequestsStillRefreshTheStatusBarEveryFewTicks)
+{
+    Form->findChild<QTimer *>(QStringLiteral("Timer1"))->stop();
+    Settle(100);
+    int refreshes = 0;
+    QObject::connect(Form.get(), &TKorvaneMainForm::StatusBarRefreshed, [&refreshes] { ++refreshes; });
+    // A mouse moving over the map asks every few milliseconds.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 400) {
+        Form->UpdateStatusBar();
+        QTest::qWait(10);
+    }
+    EXPECT_GE(refreshes, 3);
+    EXPECT_LE(refreshes, 9);
 }
