@@ -1,4 +1,5 @@
 #pragma once
+#include "app/TConnectionStatus.h"
 #include "app/TFindHistory.h"
 #include "app/TMapTabStrip.h"
 #include "app/TProjectProperties.h"
@@ -182,6 +183,7 @@ public:
     {
         FNavigatorSelection = std::move(source);
     }
+    void SetConnectionSource(std::function<TConnectionState()> source) { FConnectionSource = std::move(source); }
 
 signals:
     void StatusBarRefreshed();
@@ -263,6 +265,8 @@ private:
     QMenu *FMapPopup = nullptr;
     std::function<void(TGObjEditor *, const QPoint &)> FEditModeMapMenu;
     std::function<std::pair<int, int>()> FNavigatorSelection;
+    std::function<TConnectionState()> FConnectionSource;
+    void ShowConnectionState();
 
     TShellHooks FHooks;
     std::unique_ptr<TPublicCommands> FCommands;

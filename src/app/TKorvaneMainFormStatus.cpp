@@ -185,7 +185,23 @@ void TKorvaneMainForm::__UpdateStatusBar()
     } else {
         FMainStatus->clear();
     }
+    ShowConnectionState();
     emit StatusBarRefreshed();
+}
+
+void TKorvaneMainForm::ShowConnectionState()
+{
+    const TConnectionState state = FConnectionSource ? FConnectionSource() : TConnectionState();
+    FStConnection->setVisible(state.Bound && isVisible());
+    if (!state.Bound || state.Transferring)
+        return;
+    const TConnectionStatus status = TConnectionStatus::Of(state);
+    FStConnection->setText(status.Caption);
+    FStConnection->setToolTip(status.Hint);
+    FStConnection->setProperty("Image", status.Image);
+    if (status.ServerCommands)
+        for (const char *name : {"ShowDBNavigator", "mNlImport"})
+            PublicAction(QString::fromLatin1(name))->setEnabled(*status.ServerCommands);
 }
 
 void TKorvaneMainForm::ZoomChosen(int percent)

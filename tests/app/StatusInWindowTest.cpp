@@ -12,6 +12,7 @@
 #include "hosts/THostObjectLink.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollArea>
@@ -300,4 +301,51 @@ TEST_F(StatusInWindow, SteadyRequestsStillRefreshTheStatusBarEveryFewTicks)
     }
     EXPECT_GE(refreshes, 3);
     EXPECT_LE(refreshes, 9);
+}
+
+TEST_F(StatusInWindow, ConnectionItemShowsTheServerSessionOnlyForABoundProject)
+{
+    struct Case
+    {
+        const char *what;
+        bool onLine, offLineMode;
+        const char *caption;
+        int image;
+        const char *hint;
+        int commands; // -1: left as they were
+    } cases[] = {
+        {"on-line", true, false, "В сети", 117,
+         "http://nl/\r\nСервер NodeLedger доступен\r\nВы вошли как Иванов", 1},
+        {"offline mode", true, true, "Автономно", 112, "Подключение к серверу NodeLedger ограничено", 0},
+        {"not on-line", false, false, "Ошибка", 113, "Подключение к серверу NodeLedger ограничено\r\nсброс", -1},
+    };
+    TConnectionState state;
+    state.Server = QStringLiteral("http://nl/");
+    state.UserName = QStringLiteral("Иванов");
+    state.LastSocketError = QStringLiteral("сброс");
+    Form->SetConnectionSource([&state] { return state; });
+    auto *item = Form->findChild<QLabel *>(QStringLiteral("stConnection"));
+    QAction *navigator = Form->PublicAction(QStringLiteral("ShowDBNavigator"));
+    Form->__UpdateStatusBar();
+    EXPECT_FALSE(item->isVisible()) << "a project without a server shows no connection";
+    state.Bound = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        state.OnLine = c.onLine;
+        state.OffLineMode = c.offLineMode;
+        navigator->setEnabled(true);
+        Form->__UpdateStatusBar();
+        EXPECT_TRUE(item->isVisible());
+        EXPECT_EQ(item->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(item->property("Image").toInt(), c.image);
+        EXPECT_EQ(item->toolTip(), QString::fromUtf8(c.hint));
+        EXPECT_EQ(navigator->isEnabled(), c.commands != 0);
+        EXPECT_EQ(Form->PublicAction(QStringLiteral("mNlImport"))->isEnabled(), c.commands == 1);
+    }
+    // While a transfer animates the item it is left alone.
+    state.Transferring = true;
+    state.OnLine = true;
+    state.OffLineMode = false;
+    Form->__UpdateStatusBar();
+    EXPECT_EQ(item->text(), QStringLiteral("Ошибка"));
 }
