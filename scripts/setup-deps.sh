@@ -11,7 +11,7 @@ packages=(
   # toolchain
   g++ cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
   # Qt 6 and what its CMake packages pull in
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libqt6svg6
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libqt6svg6 qt6-translations-l10n
   libgl-dev libegl-dev libxkbcommon-dev
   # libraries
   libc-ares-dev libsnmp-dev libldap-dev libzip-dev libcpp-httplib-dev libsqlite3-dev
