@@ -20,14 +20,14 @@ struct TRow
 
 const TRow kRows[] = {
     {"goCancelAddObject", "Выбор объектов", "", 1, true},
-    {"goAddIcon", "Добавить иконку", "", 1, true},
-    {"goLineAdd", "Добавить линию", "", 1, true},
-    {"goArcAdd", "Добавить дугу", "", 1, true},
-    {"goAddText", "Добавить надпись", "", 1, true},
-    {"goAddTextBox", "Добавить текстовый блок", "", 1, true},
-    {"goAddRTF", "Добавить форматированный текст", "", 1, true},
+    {"goAddIcon", "Добавить иконку", "F5", 1, true},
+    {"goLineAdd", "Новая линия", "F2", 1, true},
+    {"goArcAdd", "Добавить кривую", "", 1, true},
+    {"goAddText", "Добавить текст", "Alt+F2", 1, true},
+    {"goAddTextBox", "Добавть рамку с текстом", "", 1, true},
+    {"goAddRTF", "Добавть рамку с форматированным текстом", "", 1, true},
     {"goAddShape", "Добавить фигуру", "", 1, true},
-    {"goAddImage", "Добавить изображение", "", 1, true},
+    {"goAddImage", "Добавть изображение", "Alt+F5", 1, true},
     {"goShapePalette", "Фигуры", "", -1, false},
     {"edPlainText", "Свойства объекта", "", 0, false},
     {"goAddToTemplate", "Добавить в шаблоны", "", 0, false},
@@ -52,10 +52,10 @@ const TRow kRows[] = {
     {"goArrangeV", "Распределить по вертикали", "", 0, false},
     {"goGroup", "Группировать", "", 0, false},
     {"goUnGroup", "Разгруппировать", "", 0, false},
-    {"itaLeft", "Подпись слева", "", 2, true},
-    {"itaRight", "Подпись справа", "", 2, true},
-    {"itaTop", "Подпись сверху", "", 2, true},
-    {"itaBottom", "Подпись снизу", "", 2, true},
+    {"itaLeft", "Текст слева", "Ctrl+Shift+Left", 2, true},
+    {"itaRight", "Текст справа", "Ctrl+Shift+Right", 2, true},
+    {"itaTop", "Текст вверху", "Ctrl+Shift+Up", 2, true},
+    {"itaBottom", "Текст снизу", "Ctrl+Shift+Down", 2, true},
 };
 
 } // namespace

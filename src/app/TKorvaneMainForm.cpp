@@ -10,6 +10,7 @@
 #include "app/TPublicCommands.h"
 #include "app/TRecentFiles.h"
 #include "app/TToolImages.h"
+#include "app/TStyleControls.h"
 #include "app/TToolbarDock.h"
 #include "app/TViewModeMenus.h"
 #include "app/TWelcomeLink.h"
@@ -383,6 +384,8 @@ void TKorvaneMainForm::CreateToolBars()
     FEditCommands = std::make_unique<TEditCommands>(this);
     addActions(FEditCommands->Actions());
     FEditCommands->FillToolBars(*FTBXDock6, *FTBXDock7);
+    FStyleControls = new TStyleControls(this, *FTBXDock6, *FTBXDock7, *FEditCommands, FInternalChange,
+                                        [this] { return ActiveMap(); });
     WireEditCommands();
 }
 

@@ -39,6 +39,7 @@ class TProject;
 class TThreadMonitor;
 class TViewModeMenus;
 class TPublicCommands;
+class TStyleControls;
 class TRecentFiles;
 class TToolbarDock;
 class TWelcomePage;
@@ -142,6 +143,8 @@ public:
     const TFindHistory &FindDropDownItems() const { return FFindDropDownItems; }
     TWelcomePage *WelcomePage() const { return FWelcomePage; }
     TMapTabStrip *MapTab() const { return FMapTab; }
+    // Style controls of the editing toolbars.
+    TStyleControls *StyleControls() const { return FStyleControls; }
 
     // Pictures and project properties (TKorvaneMainFormDialogs.cpp).
     // The picture chooser over a store; the chosen index or -1.
@@ -271,6 +274,8 @@ private:
     TShellHooks FHooks;
     std::unique_ptr<TPublicCommands> FCommands;
     std::unique_ptr<TEditCommands> FEditCommands;
+    // Style controls of the editing toolbars (owned by the window).
+    TStyleControls *FStyleControls = nullptr;
     std::optional<QStringList> FFindCashe;
     QByteArray FGObjClipBrd;
     QMenu *FTabPopupMenu = nullptr;

@@ -8,6 +8,7 @@
 #include "app/TMapChoiceDialog.h"
 #include "app/TMapListPage.h"
 #include "app/TMapPropertiesDialog.h"
+#include "app/TStyleControls.h"
 #include "app/TToolImages.h"
 #include "app/TZoomTrack.h"
 #include "core/EKorvaneError.h"
@@ -61,7 +62,10 @@ TGObjEditor *TKorvaneMainForm::CreateMap()
         UpdateStatusBar();
         UpdateActions();
     };
-    map->SetOnFocusedObjectChange(refresh);
+    map->SetOnFocusedObjectChange([this, refresh](TGObjEditor *sender) {
+        refresh(sender);
+        FStyleControls->FocusedObjectChanged(sender);
+    });
     map->SetOnSelectionChange(refresh);
     map->SetOnStateChanged(refresh);
     map->setMouseTracking(true);
@@ -409,6 +413,7 @@ void TKorvaneMainForm::ActivePageChanged(const TMapTabStrip::TPageRef &previous,
     }
     FInternalChange = false;
     SyncEngineMap();
+    FStyleControls->MapActivated(map);
     UpdateStatusBar();
 }
 
@@ -446,7 +451,9 @@ void TKorvaneMainForm::RunEditCommand(const QString &name)
             {QStringLiteral("goalTop"), goalTop},         {QStringLiteral("goalBottom"), goalBottom},
             {QStringLiteral("goalHCenter"), goalHCenter}, {QStringLiteral("goalVCenter"), goalVCenter},
         };
-        if (alignments.contains(name))
+        if (FStyleControls->RunCommand(map, name)) {
+            // attributes and new objects take the style controls' values
+        } else if (alignments.contains(name))
             map->AlignSelected(alignments.value(name));
         else if (name == QLatin1String("goCopy") || name == QLatin1String("goCut")) {
             if (map->CopySelected(FGObjClipBrd) && name == QLatin1String("goCut"))

@@ -208,6 +208,39 @@ public:
     TAbstractGObject *PutTemplateTo(TAbstractGObject *Template, QPoint Pt, bool DoClearSelection);
     void ChangeTemplate(TAbstractGObject *Template);
 
+    // --- attributes of the selection (the style controls) ---
+    // Each applies to the selected objects of the classes it concerns and records only
+    // what changes. Colours, caps, the dash and the shadow settings record one undo
+    // step per changed object; the others one step for the whole selection. The
+    // transparencies join a bracket that the caller may hold open over a whole slide.
+    // Font attributes of icons go to Font, or to DescriptionFont with IconDescription.
+    enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+    void SetSelectionLineColor(TColor Value);
+    // Rounded to whole pixels.
+    void SetSelectionLineWidth(double Value);
+    void SetSelectionStartCap(int Value);
+    void SetSelectionEndCap(int Value);
+    void SetSelectionDashStyle(int Value);
+    // Alpha (255 opaque) of lines, shape outlines and texts.
+    void SetSelectionLineAlpha(quint8 Value);
+    void SetSelectionFillColor(TColor Value);
+    void SetSelectionFillAlpha(quint8 Value);
+    // clNone hides the shadow of texts and icons and the frame of pictures.
+    void SetSelectionShadowColor(TColor Value);
+    void SetSelectionShowShadow(bool Value);
+    void SetSelectionShadowIntensity(quint8 Value);
+    void SetSelectionFontName(const QString &Value, bool IconDescription);
+    void SetSelectionFontSize(int Value, bool IconDescription);
+    void SetSelectionFontStyle(TFontStyle Style, bool Value, bool IconDescription);
+    void SetSelectionTextVertical(bool Value);
+    // A StringAlignment value (near, centre, far) for text frames.
+    void SetSelectionParagraphAlignment(qint32 Value);
+    // A TTextAreaPosition value for icons.
+    void SetSelectionTextAreaPosition(int Value);
+    void SelectionImagesTo100();
+    // Arrow size (rounded) and fill of every selected line.
+    void SetSelectionArrow(double Width, double Height, bool Fill);
+
     // --- map stream ---
     qint64 WriteToStream(QIODevice &Stream, TGObjEditorStreamWriteFlags Flags);
     qint64 ReadFromStream(QIODevice &Stream);
