@@ -67,6 +67,8 @@ QDoubleSpinBox *NewSpin(QToolBar *bar, const char *name, const char *hint, doubl
     spin->setRange(low, high);
     spin->setDecimals(1);
     spin->setValue(value);
+    // Typing "12" is one change, not "1" and then "12".
+    spin->setKeyboardTracking(false);
     bar->addWidget(spin);
     return spin;
 }
