@@ -59,6 +59,45 @@ QIcon ShapeIcon(int form)
     return QIcon(pixmap);
 }
 
+// Small drawn pictures for the text commands, so the fonts toolbar stays narrow.
+QIcon GlyphIcon(const QString &glyph, bool bold, bool italic, bool underline, bool strike, bool rotated = false)
+{
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont font(QStringLiteral("Liberation Serif"));
+    font.setPixelSize(17);
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setUnderline(underline);
+    font.setStrikeOut(strike);
+    p.setFont(font);
+    p.setPen(QColor(40, 40, 40));
+    if (rotated) {
+        p.translate(12, 12);
+        p.rotate(90);
+        p.translate(-12, -12);
+    }
+    p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, glyph);
+    return QIcon(pixmap);
+}
+
+QIcon AlignIcon(int alignment)
+{
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(QPen(QColor(40, 40, 40), 2));
+    const int widths[] = {16, 10, 16, 8};
+    for (int i = 0; i < 4; ++i) {
+        const int w = widths[i];
+        const int left = alignment == 0 ? 4 : alignment == 1 ? 12 - w / 2 : 20 - w;
+        p.drawLine(left, 5 + 4 * i, left + w, 5 + 4 * i);
+    }
+    return QIcon(pixmap);
+}
+
 QDoubleSpinBox *NewSpin(QToolBar *bar, const char *name, const char *hint, double low, double high, double value)
 {
     auto *spin = new QDoubleSpinBox(bar);
@@ -95,14 +134,18 @@ TStyleControls::TStyleControls(QMainWindow *window, TToolbarDock &top, TToolbarD
     QToolBar *objects = bar(top, "ObjectsToolBar");
     QToolBar *fonts = bar(top, "FontsToolBar");
     bar(left, "IconCaptionToolBar");
-    // The look toolbars take a second row of the top dock.
+    // The fonts and the look toolbars take two more rows of the top dock, so that
+    // none of them hides behind the text-only object commands.
     window->addToolBarBreak(Qt::TopToolBarArea);
+    if (fonts)
+        window->addToolBar(Qt::TopToolBarArea, fonts);
     const auto add = [this, &top](const char *name, const char *caption) {
         QToolBar *b = top.AddToolBar(QString::fromLatin1(name), Utf8(caption));
         FBars.insert(b->objectName(), b);
         return b;
     };
     QToolBar *lines = add("LineToolBar", "Линии и заливка");
+    window->addToolBarBreak(Qt::TopToolBarArea);
     QToolBar *shadow = add("ShadowToolBar", "Тень");
     QToolBar *arrow = add("ArrowToolBar", "Стрелка");
     QToolBar *grid = add("GridToolBar", "Сетка");
@@ -112,6 +155,7 @@ TStyleControls::TStyleControls(QMainWindow *window, TToolbarDock &top, TToolbarD
     if (objects) {
         objects->addSeparator();
         objects->addAction(AddAction("goImageTo100", "Реальный  размер изображения", "", false));
+        FActions.value(QStringLiteral("goImageTo100"))->setIcon(GlyphIcon(QStringLiteral("1:1"), true, false, false, false));
     }
     CreateLineBar(lines);
     CreateShadowBar(shadow);
@@ -215,6 +259,9 @@ void TStyleControls::CreateFontsBar(QToolBar *bar)
     for (const auto &s : styles) {
         QAction *action = AddAction(s.Name, s.Caption, s.Shortcut, true);
         const int style = s.Style;
+        const QString letter = QString::fromLatin1("BIUS").mid(style, 1);
+        action->setIcon(GlyphIcon(letter, style == TGObjEditor::fsBold, style == TGObjEditor::fsItalic,
+                                  style == TGObjEditor::fsUnderline, style == TGObjEditor::fsStrikeOut));
         connect(action, &QAction::triggered, this, [this, action, style] { FontStyleTriggered(action, style); });
         bar->addAction(action);
     }
@@ -230,13 +277,16 @@ void TStyleControls::CreateFontsBar(QToolBar *bar)
     };
     for (const auto &a : alignmentRows) {
         QAction *action = AddAction(a.Name, a.Caption, a.Shortcut, true);
+        action->setIcon(AlignIcon(int(&a - alignmentRows)));
         alignments->addAction(action);
         bar->addAction(action);
     }
     FActions.value(QStringLiteral("taaLeft"))->setChecked(true);
     bar->addSeparator();
     bar->addAction(AddAction("goTextHorizontal", "Горизонтальный текст", "", false));
+    FActions.value(QStringLiteral("goTextHorizontal"))->setIcon(GlyphIcon(QStringLiteral("Аб"), false, false, false, false));
     bar->addAction(AddAction("goTextVertical", "Вертикальный текст", "", false));
+    FActions.value(QStringLiteral("goTextVertical"))->setIcon(GlyphIcon(QStringLiteral("Аб"), false, false, false, false, true));
 }
 
 void TStyleControls::CreateLineBar(QToolBar *bar)
