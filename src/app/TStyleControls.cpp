@@ -144,11 +144,11 @@ TStyleControls::TStyleControls(QMainWindow *window, TToolbarDock &top, TToolbarD
         FBars.insert(b->objectName(), b);
         return b;
     };
-    QToolBar *lines = add("LineToolBar", "Линии и заливка");
-    window->addToolBarBreak(Qt::TopToolBarArea);
     QToolBar *shadow = add("ShadowToolBar", "Тень");
-    QToolBar *arrow = add("ArrowToolBar", "Стрелка");
     QToolBar *grid = add("GridToolBar", "Сетка");
+    window->addToolBarBreak(Qt::TopToolBarArea);
+    QToolBar *lines = add("LineToolBar", "Линии и заливка");
+    QToolBar *arrow = add("ArrowToolBar", "Стрелка");
 
     if (fonts)
         CreateFontsBar(fonts);
