@@ -220,6 +220,8 @@ private:
     int TabOf(int tab) const;
     void UpdateTab(TGObjEditor *map);
     void RunEditCommand(const QString &name);
+    // Object properties (TKorvaneMainFormObjProps.cpp): edPlainText on the focused object.
+    void EditObjectProperties(TGObjEditor *map);
     void WireEditCommands();
     void ZoomChosen(int percent);
     void EnableSave();

@@ -488,6 +488,8 @@ void TKorvaneMainForm::RunEditCommand(const QString &name)
             map->LineAdd(QStringLiteral("TGArc"));
         else if (name == QLatin1String("goCancelAddObject"))
             map->CancelAddAction();
+        else if (name == QLatin1String("edPlainText"))
+            EditObjectProperties(map);
     } catch (const EKorvaneError &error) {
         Ask(QMessageBox::Critical, QStringLiteral("Korvane"), error.Message(), QMessageBox::Ok);
     }

@@ -1,0 +1,230 @@
+#include "MainFormFixture.h"
+
+#include "app/TIconEditorForm.h"
+#include "editor/TGObjEditor.h"
+#include "gobjects/TGIconObject.h"
+#include "gobjects/TGObjectList.h"
+#include "gobjects/TGTextObject.h"
+#include "hosts/THostLinkList.h"
+#include "hosts/THostObjectLink.h"
+#include "platform/Rtf.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <functional>
+
+namespace {
+
+// "Свойства объекта" on the focused object of a map in edit mode; the test fills the
+// window and presses a button, as a user would.
+class ObjectProperties : public MainFormTest
+{
+protected:
+    void SetUp() override
+    {
+        Form = MakeForm();
+        Form->show();
+        Settle();
+        Form->NewTab(false);
+        Map = Form->Maps().last();
+    }
+
+    template <class T>
+    T *Place(std::unique_ptr<T> object)
+    {
+        T *placed = object.get();
+        object->SetPosition(QPoint(40, 40));
+        Map->GObjects()->Add(std::move(object));
+        Map->SelectObject(placed, true);
+        Form->UpdateActions();
+        return placed;
+    }
+
+    // Opens the window through the command; returns whether it opened.
+    bool Open(const std::function<void(TIconEditorForm &)> &fill)
+    {
+        bool opened = false;
+        Form->Hooks().Exec = [&](QDialog &dialog) {
+            auto *form = dynamic_cast<TIconEditorForm *>(&dialog);
+            EXPECT_NE(form, nullptr) << "the object properties window";
+            if (!form)
+                return int(QDialog::Rejected);
+            opened = true;
+            fill(*form);
+            return dialog.result();
+        };
+        QAction *command = Form->EditAction(QStringLiteral("edPlainText"));
+        EXPECT_TRUE(command->isEnabled());
+        command->trigger();
+        return opened;
+    }
+
+    std::unique_ptr<TKorvaneMainForm> Form;
+    TGObjEditor *Map = nullptr;
+};
+
+THostObjectLink *LinkOf(TAbstractGObject *object)
+{
+    return dynamic_cast<THostObjectLink *>(object->DataObject());
+}
+
+} // namespace
+
+TEST_F(ObjectProperties, HostBindingIsAppliedAsOneUndoStep)
+{
+    struct Case
+    {
+        const char *name;
+        const char *boundTo; // empty: the icon starts unbound
+        bool check;
+        const char *adress;
+        bool ok;
+        const char *expectLink; // nullptr: no link afterwards
+        int undoSteps;
+        const char *asked;
+    };
+    const Case cases[] = {
+        {"bind", "", true, "127.0.0.5", true, "127.0.0.5", 1, nullptr},
+        {"rebind", "127.0.0.6", true, " 127.0.0.7 ", true, "127.0.0.7", 1, nullptr},
+        {"unbind", "127.0.0.8", false, "127.0.0.8", true, nullptr, 1, nullptr},
+        {"empty adress", "", true, "", true, nullptr, 0, "Ошибка|Поле \"Адрес узла\" должно быть заполнено"},
+        {"cancel", "", true, "127.0.0.9", false, nullptr, 0, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto made = std::make_unique<TGIconObject>();
+        made->SetCaption(QStringLiteral("узел"));
+        TGIconObject *icon = Place(std::move(made));
+        if (*c.boundTo) {
+            auto link = std::make_unique<THostObjectLink>(icon);
+            link->SetAdress(QString::fromUtf8(c.boundTo));
+            Map->LinkData(icon, std::move(link));
+        }
+        const int hostsBefore = Map->HostList()->Count();
+        const int undoBefore = Map->UndoPos();
+        const bool changedBefore = Map->IsChanged();
+        Asked.clear();
+        ASSERT_TRUE(Open([&](TIconEditorForm &form) {
+            EXPECT_EQ(form.Pages()->currentWidget(), form.IconPage());
+            EXPECT_EQ(form.HostCheck()->isChecked(), *c.boundTo != 0);
+            EXPECT_EQ(form.AdressEdit()->isEnabled(), *c.boundTo != 0);
+            EXPECT_EQ(form.AdressEdit()->text(), QString::fromUtf8(c.boundTo));
+            form.HostCheck()->setChecked(c.check);
+            EXPECT_EQ(form.AdressEdit()->isEnabled(), c.check);
+            form.AdressEdit()->setText(QString::fromUtf8(c.adress));
+            (c.ok ? form.OkButton() : form.CancelButton())->click();
+        }));
+        EXPECT_EQ(Asked.join(u'\n'), c.asked ? QString::fromUtf8(c.asked) : QString());
+        EXPECT_EQ(Map->UndoPos() - undoBefore, c.undoSteps);
+        if (c.undoSteps)
+            EXPECT_TRUE(Map->IsChanged());
+        else
+            EXPECT_EQ(Map->IsChanged(), changedBefore);
+        THostObjectLink *link = LinkOf(icon);
+        if (c.expectLink) {
+            ASSERT_NE(link, nullptr);
+            EXPECT_EQ(link->Adress(), QString::fromUtf8(c.expectLink));
+            EXPECT_GE(Map->HostList()->IndexOf(link), 0) << "the engine probes it at once";
+            EXPECT_EQ(link->IP(), QString::fromUtf8(c.expectLink));
+        } else if (!*c.boundTo) {
+            EXPECT_EQ(link, nullptr);
+            EXPECT_EQ(Map->HostList()->Count(), hostsBefore);
+        } else {
+            EXPECT_EQ(link, nullptr);
+            EXPECT_EQ(Map->HostList()->Count(), hostsBefore - 1);
+        }
+        EXPECT_EQ(icon->Caption(), QStringLiteral("узел"));
+    }
+}
+
+TEST_F(ObjectProperties, UndoTakesTheWholeEditBack)
+{
+    TGIconObject *icon = Place(std::make_unique<TGIconObject>());
+    ASSERT_TRUE(Open([](TIconEditorForm &form) {
+        form.CaptionEdit()->setPlainText(QStringLiteral("Сервер"));
+        form.MenuCombo()->setCurrentText(QStringLiteral("Серверы"));
+        form.HostCheck()->setChecked(true);
+        form.AdressEdit()->setText(QStringLiteral("127.0.0.5"));
+        form.OkButton()->click();
+    }));
+    EXPECT_EQ(icon->Caption(), QStringLiteral("Сервер"));
+    EXPECT_EQ(icon->Menu(), QStringLiteral("Серверы"));
+    Map->Undo();
+    ASSERT_EQ(Map->GObjects()->Count(), 1);
+    auto *restored = dynamic_cast<TGIconObject *>(Map->GObjects()->Items(0));
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->Caption(), QString());
+    EXPECT_EQ(LinkOf(restored), nullptr);
+}
+
+TEST_F(ObjectProperties, TextCaptionLosesTrailingBlanksAndLineBreaks)
+{
+    struct Case
+    {
+        const char *typed;
+        const char *kept;
+    };
+    const Case cases[] = {
+        {"Стойка 1  \n\n", "Стойка 1"},
+        {"  две\nстроки\t \r\n", "  две\nстроки"},
+        {" \n ", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto made = std::make_unique<TGTextObject>();
+        made->SetCaption(QStringLiteral("было"));
+        TGTextObject *text = Place(std::move(made));
+        ASSERT_TRUE(Open([&](TIconEditorForm &form) {
+            EXPECT_EQ(form.IconPage(), nullptr);
+            ASSERT_NE(form.TextEdit(), nullptr);
+            EXPECT_EQ(form.TextEdit()->toPlainText(), QStringLiteral("было"));
+            form.TextEdit()->setPlainText(QString::fromUtf8(c.typed));
+            form.OkButton()->click();
+        }));
+        EXPECT_EQ(text->Caption(), QString::fromUtf8(c.kept));
+    }
+}
+
+TEST_F(ObjectProperties, LinkAndHintRoundTrip)
+{
+    TGTextObject *text = Place(std::make_unique<TGTextObject>());
+    text->SetLink(QStringLiteral("ping $(IP)"));
+    text->SetHint(QStringLiteral("простая подсказка"));
+    // Untouched fields keep the link as stored; the plain hint comes back as RTF.
+    ASSERT_TRUE(Open([](TIconEditorForm &form) {
+        EXPECT_TRUE(form.LinkCheck()->isChecked());
+        EXPECT_TRUE(form.CommandEdit()->isEnabled());
+        EXPECT_EQ(form.CommandEdit()->text(), QStringLiteral("ping $(IP)"));
+        EXPECT_EQ(form.HintEdit()->toPlainText(), QStringLiteral("простая подсказка"));
+        form.HintEdit()->setPlainText(QStringLiteral("Жирная подсказка"));
+        form.OkButton()->click();
+    }));
+    EXPECT_EQ(text->Link(), QStringLiteral("ping $(IP)"));
+    ASSERT_TRUE(Rtf::LooksLikeRtf(text->Hint().toLatin1()));
+    QTextDocument hint;
+    Rtf::LoadText(text->Hint(), hint);
+    EXPECT_EQ(hint.toPlainText(), QStringLiteral("Жирная подсказка"));
+
+    // Reopened, the RTF hint reads back; unchecking the link clears it.
+    ASSERT_TRUE(Open([](TIconEditorForm &form) {
+        EXPECT_EQ(form.HintEdit()->toPlainText(), QStringLiteral("Жирная подсказка"));
+        form.LinkCheck()->setChecked(false);
+        EXPECT_FALSE(form.CommandEdit()->isEnabled());
+        form.HintEdit()->clear();
+        form.OkButton()->click();
+    }));
+    EXPECT_EQ(text->Link(), QString());
+    EXPECT_EQ(text->Hint(), QString());
+    ASSERT_TRUE(Open([](TIconEditorForm &form) {
+        EXPECT_FALSE(form.LinkCheck()->isChecked());
+        EXPECT_EQ(form.CommandEdit()->text(), QString());
+        form.CancelButton()->click();
+    }));
+}
