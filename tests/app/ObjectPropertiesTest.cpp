@@ -4,6 +4,7 @@
 #include "editor/TGObjEditor.h"
 #include "gobjects/TGIconObject.h"
 #include "gobjects/TGObjectList.h"
+#include "gobjects/TGRTFFrame.h"
 #include "gobjects/TGTextObject.h"
 #include "hosts/THostLinkList.h"
 #include "hosts/THostObjectLink.h"
@@ -227,4 +228,23 @@ TEST_F(ObjectProperties, LinkAndHintRoundTrip)
         EXPECT_EQ(form.CommandEdit()->text(), QString());
         form.CancelButton()->click();
     }));
+}
+
+TEST_F(ObjectProperties, RtfFrameTakesTheEditedTextAndRedraws)
+{
+    auto made = std::make_unique<TGRTFFrame>();
+    made->SetClientWidth(200);
+    made->SetClientHeight(100);
+    made->RTF()->setPlainText(QStringLiteral("старый текст"));
+    TGRTFFrame *frame = Place(std::move(made));
+    const QImage before = frame->RenderedText();
+    ASSERT_TRUE(Open([](TIconEditorForm &form) {
+        EXPECT_EQ(form.Pages()->currentWidget(), form.RtfPage());
+        EXPECT_EQ(form.TextPage(), nullptr);
+        EXPECT_EQ(form.RtfEdit()->toPlainText(), QStringLiteral("старый текст"));
+        form.RtfEdit()->setHtml(QStringLiteral("<b>Новый</b> текст"));
+        form.OkButton()->click();
+    }));
+    EXPECT_EQ(frame->RTF()->toPlainText(), QStringLiteral("Новый текст"));
+    EXPECT_NE(frame->RenderedText(), before);
 }
