@@ -160,8 +160,8 @@ public:
     TProjectProperties ProjectProperties() const;
     void SetProjectProperties(const TProjectProperties &properties);
     TProjectStatistics ProjectStatistics() const;
-    // The shadow colour of the style controls; picture objects are framed unless it
-    // is clNone. Until the style controls set it, pictures are framed.
+    // The shadow colour of the look toolbar; picture objects are framed unless it is
+    // clNone, and always when there is no source.
     std::function<TColor()> ShadowColorSource;
 
     // Ping engine, view mode menus and status (engine area).

@@ -2,6 +2,7 @@
 // the project properties dialog.
 #include "app/TKorvaneMainForm.h"
 
+#include "app/TColorPickerButton.h"
 #include "app/TPictureChooser.h"
 #include "app/TProjectPropertiesDialog.h"
 #include "editor/TGObjEditor.h"
@@ -26,6 +27,9 @@ void TKorvaneMainForm::WireDialogCommands()
         connect(icon, &QAction::triggered, this, &TKorvaneMainForm::AddIconCommand);
     if (QAction *image = EditAction(QStringLiteral("goAddImage")))
         connect(image, &QAction::triggered, this, &TKorvaneMainForm::AddImageCommand);
+    // The shadow colour of the look toolbar decides whether a new picture is framed.
+    if (auto *shadow = findChild<TColorPickerButton *>(QStringLiteral("ShadowColor")))
+        ShadowColorSource = [shadow] { return shadow->Color(); };
 }
 
 // ---------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "MainFormFixture.h"
 #include "TestSupport.h"
 
+#include "app/TColorPickerButton.h"
 #include "app/TPictureChooser.h"
 #include "app/TProjectPropertiesDialog.h"
 #include "editor/TGObjEditor.h"
@@ -180,6 +181,24 @@ TEST_F(PicturesInWindow, PictureObjectIsFramedUnlessTheShadowColourIsNone)
     ASSERT_EQ(widths.size(), 3);
     EXPECT_EQ(widths.at(0), widths.at(1));
     EXPECT_EQ(widths.at(0) - widths.at(2), TGPictureObject::FrameAllowance) << "the size is measured with the frame";
+
+    // The window reads the shadow colour of its look toolbar.
+    auto *shadow = Form->findChild<TColorPickerButton *>(QStringLiteral("ShadowColor"));
+    ASSERT_NE(shadow, nullptr);
+    Form.reset();
+    Form = MakeForm();
+    Form->NewTab(false);
+    Map = Form->Maps().last();
+    shadow = Form->findChild<TColorPickerButton *>(QStringLiteral("ShadowColor"));
+    for (const TColor colour : {clNone, TColor(0x808080)}) {
+        shadow->ChooseColor(colour);
+        PickPicture(0);
+        Form->EditAction(QStringLiteral("goAddImage"))->trigger();
+        auto *picture = dynamic_cast<TGPictureObject *>(Map->ActiveAddedObject());
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->ShowFrame(), colour != clNone);
+        Map->CancelAddAction();
+    }
 
     // A cancelled chooser leaves the map as it was.
     OnChooser([](TPictureChooser &) { return int(QDialog::Rejected); });
