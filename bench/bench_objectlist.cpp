@@ -1,6 +1,7 @@
 // Reading and writing a map's object list of 50,000 objects, against copying the same
 // number of bytes in memory. Run with KORVANE_BENCH=ON; the ratios are printed as the
 // counters "x_memcpy" (time of the list operation over time of the copy).
+#include "gobjects/TGIconObject.h"
 #include "gobjects/TGPolyLine.h"
 #include "gobjects/TGObjectList.h"
 
@@ -111,8 +112,23 @@ void BM_CopySameBytes(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
 
+// Freeing a map of 50,000 icons: every icon leaves the registry of picture users, so
+// the teardown is linear only while leaving it is constant time.
+void BM_FreeIconList(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        TGObjectList list;
+        for (int i = 0; i < ObjectCount; ++i)
+            list.Add(std::make_unique<TGIconObject>());
+        state.ResumeTiming();
+        list.Clear();
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_FreeIconList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteObjectList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadObjectList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopySameBytes)->Unit(benchmark::kMillisecond);

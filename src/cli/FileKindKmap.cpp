@@ -1,3 +1,4 @@
+#include "CliSupport.h"
 #include "CliVerb.h"
 
 #include "core/EKorvaneError.h"
@@ -30,25 +31,7 @@ struct TLoadedMap
 
 bool LoadMap(const QString &file, TLoadedMap &map, QTextStream &err)
 {
-    EditorObjectKinds::RegisterMapClasses();
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        err << "korvanectl: " << file << ": " << f.errorString() << "\n";
-        return false;
-    }
-    QByteArray bytes = f.readAll();
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::ReadOnly);
-    try {
-        if (!MapStream::ReadKmap(buf, TGPictureList::Global(), map.Objects, map.Props, map.Thumbnail)) {
-            err << "korvanectl: " << file << ": not a map file\n";
-            return false;
-        }
-    } catch (const EKorvaneError &e) {
-        err << "korvanectl: " << file << ": " << e.Message() << "\n";
-        return false;
-    }
-    return true;
+    return cli::LoadKmap(file, map.Objects, map.Props, map.Thumbnail, err);
 }
 
 QJsonArray Rect(const TRect &r)
@@ -104,8 +87,7 @@ int Dump(const QString &file, QTextStream &out, QTextStream &err)
     for (int i = 0; i < map.Objects.Count(); ++i)
         objects.append(DescribeObject(map.Objects.Items(i)));
     root.insert(QStringLiteral("objects"), objects);
-    out << QJsonDocument(root).toJson(QJsonDocument::Indented);
-    return 0;
+    return cli::PrintJson(out, root);
 }
 
 int Resave(const QString &in, const QString &outFile, QTextStream &err)
@@ -115,12 +97,12 @@ int Resave(const QString &in, const QString &outFile, QTextStream &err)
         return 1;
     QSaveFile f(outFile);
     if (!f.open(QIODevice::WriteOnly)) {
-        err << "korvanectl: " << outFile << ": " << f.errorString() << "\n";
+        cli::Complain(err, outFile, f.errorString());
         return 1;
     }
     MapStream::WriteKmap(f, TGPictureList::Global(), map.Objects, map.Props, map.Thumbnail);
     if (!f.commit()) {
-        err << "korvanectl: " << outFile << ": " << f.errorString() << "\n";
+        cli::Complain(err, outFile, f.errorString());
         return 1;
     }
     return 0;

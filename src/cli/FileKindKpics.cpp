@@ -1,3 +1,4 @@
+#include "CliSupport.h"
 #include "CliVerb.h"
 
 #include "core/EKorvaneError.h"
@@ -20,14 +21,10 @@ namespace {
 bool LoadSet(const QString &file, TGPictureList &store, QTextStream &err)
 {
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        err << "korvanectl: " << file << ": " << f.errorString() << "\n";
-        return false;
-    }
-    if (f.peek(TGPictureList::StoreMark().size()) != TGPictureList::StoreMark()) {
-        err << "korvanectl: " << file << ": not a picture set\n";
-        return false;
-    }
+    if (!f.open(QIODevice::ReadOnly))
+        return cli::Complain(err, file, f.errorString());
+    if (f.peek(TGPictureList::StoreMark().size()) != TGPictureList::StoreMark())
+        return cli::Complain(err, file, QStringLiteral("not a picture set"));
     f.close();
     store.ReadFromFile(file);
     return true;
@@ -63,8 +60,7 @@ int Dump(const QString &file, QTextStream &out, QTextStream &err)
     root.insert(QStringLiteral("count"), store.Count());
     root.insert(QStringLiteral("idCounter"), qint64(store.IdCounter()));
     root.insert(QStringLiteral("pictures"), pictures);
-    out << QJsonDocument(root).toJson(QJsonDocument::Indented);
-    return 0;
+    return cli::PrintJson(out, root);
 }
 
 int Resave(const QString &in, const QString &outFile, QTextStream &err)

@@ -1,3 +1,4 @@
+#include "CliSupport.h"
 #include "CliVerb.h"
 
 #include "core/TValueList.h"
@@ -20,9 +21,7 @@ bool LoadProject(const QString &file, TProject &project, QTextStream &err)
 {
     project.SetMapFactory(TProjectMapData::Create);
     const TProjectFile::TOpenResult r = TProjectFile::Open(file, project);
-    if (!r.Ok)
-        err << "korvanectl: " << file << ": " << r.Message << "\n";
-    return r.Ok;
+    return r.Ok || cli::Complain(err, file, r.Message);
 }
 
 QJsonObject DescribeMap(TProjectMap *map)
@@ -113,8 +112,7 @@ int Dump(const QString &file, QTextStream &out, QTextStream &err)
     props.insert(QStringLiteral("projectComment"), project.ProjectComment());
     root.insert(QStringLiteral("properties"), props);
     root.insert(QStringLiteral("endByte"), int(project.EndByte()));
-    out << QJsonDocument(root).toJson(QJsonDocument::Indented);
-    return 0;
+    return cli::PrintJson(out, root);
 }
 
 int Resave(const QString &in, const QString &outFile, QTextStream &err)

@@ -1,3 +1,4 @@
+#include "CliSupport.h"
 #include "CliVerb.h"
 
 #include "core/EKorvaneError.h"
@@ -32,35 +33,19 @@ int Render(const QStringList &args, QTextStream &, QTextStream &err)
         err << "korvanectl: " << outFile << ": unknown image type \"" << format << "\"\n";
         return 2;
     }
-    EditorObjectKinds::RegisterMapClasses();
-    QFile f(in);
-    if (!f.open(QIODevice::ReadOnly)) {
-        err << "korvanectl: " << in << ": " << f.errorString() << "\n";
-        return 1;
-    }
-    QByteArray bytes = f.readAll();
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::ReadOnly);
     TGObjectList objects;
     TMapProperties props;
     QImage thumbnail;
-    try {
-        if (!MapStream::ReadKmap(buf, TGPictureList::Global(), objects, props, thumbnail)) {
-            err << "korvanectl: " << in << ": not a map file\n";
-            return 1;
-        }
-    } catch (const EKorvaneError &e) {
-        err << "korvanectl: " << in << ": " << e.Message() << "\n";
+    if (!cli::LoadKmap(in, objects, props, thumbnail, err))
         return 1;
-    }
     const QImage picture = TMapRenderer::RenderMapPicture(objects, props, TGPictureList::Global());
     if (picture.isNull()) {
-        err << "korvanectl: " << in << ": the map has no objects\n";
+        cli::Complain(err, in, QStringLiteral("the map has no objects"));
         return 1;
     }
     QImageWriter writer(outFile, format);
     if (!writer.write(picture)) {
-        err << "korvanectl: " << outFile << ": " << writer.errorString() << "\n";
+        cli::Complain(err, outFile, writer.errorString());
         return 1;
     }
     return 0;

@@ -3,11 +3,14 @@
 #include "core/AnsiCodec.h"
 #include "core/EKorvaneError.h"
 #include "core/StreamIO.h"
+#include "core/TStreamReader.h"
+#include "core/TStreamWriter.h"
 #include "gobjects/TFont.h"
 
-#include <QBuffer>
 #include <QIODevice>
 #include <QtEndian>
+
+#include <cstring>
 
 namespace FontRecord {
 
@@ -22,24 +25,20 @@ constexpr qint32 FW_BOLD = 700;
     throw EKorvaneError(QStringLiteral("Неверные данные, либо позиция в потоке.\r\nTFont.ReadFromStream"));
 }
 
-QByteArray WideFace(const QString &name)
+void WideFace(const QString &name, char *face)
 {
-    QByteArray face(FaceChars * 2, '\0');
-    const QString cut = name.left(FaceChars - 1);
-    for (int i = 0; i < cut.size(); ++i)
-        qToLittleEndian<quint16>(cut.at(i).unicode(), face.data() + 2 * i);
-    return face;
+    std::memset(face, 0, FaceChars * 2);
+    const qsizetype units = qMin<qsizetype>(name.size(), FaceChars - 1);
+    qToLittleEndian<quint16>(name.utf16(), units, face);
 }
 
 QString FaceFromWide(const char *data)
 {
-    QString name;
-    for (int i = 0; i < FaceChars; ++i) {
-        const quint16 unit = qFromLittleEndian<quint16>(data + 2 * i);
-        if (unit == 0)
-            break;
-        name.append(QChar(unit));
-    }
+    int units = 0;
+    while (units < FaceChars && qFromLittleEndian<quint16>(data + 2 * units) != 0)
+        ++units;
+    QString name(units, Qt::Uninitialized);
+    qFromLittleEndian<quint16>(data, units, name.data());
     return name;
 }
 
@@ -74,51 +73,62 @@ void ApplyFields(const char *r, const QString &face, TColor color, TFont &font)
 
 qint64 WriteFontRecord(QIODevice &stream, const TFont &font)
 {
-    QByteArray rec;
-    QBuffer buf(&rec);
-    buf.open(QIODevice::WriteOnly);
-    StreamIO::WriteInt32(buf, WideSize);
-    StreamIO::WriteUInt32(buf, font.Color());
-    StreamIO::WriteInt32(buf, font.Height());
-    StreamIO::WriteInt32(buf, 0); // width: the face's own
-    StreamIO::WriteInt32(buf, font.Orientation()); // escapement
-    StreamIO::WriteInt32(buf, font.Orientation());
-    StreamIO::WriteInt32(buf, font.Bold() ? FW_BOLD : FW_NORMAL);
-    StreamIO::WriteBool(buf, font.Italic());
-    StreamIO::WriteBool(buf, font.Underline());
-    StreamIO::WriteBool(buf, font.StrikeOut());
-    StreamIO::WriteByte(buf, font.Charset());
-    StreamIO::WriteByte(buf, 0); // output precision: default
-    StreamIO::WriteByte(buf, 0); // clip precision: default
-    StreamIO::WriteByte(buf, font.Quality());
-    StreamIO::WriteByte(buf, font.Pitch());
-    StreamIO::WriteBytes(buf, WideFace(font.Name()));
-    return StreamIO::WriteBytes(stream, rec);
+    TStreamWriter out(stream);
+    return WriteFontRecord(out, font);
+}
+
+qint64 WriteFontRecord(TStreamWriter &out, const TFont &font)
+{
+    // Maps write three of these per icon: the record is laid out on the stack and
+    // written at once.
+    char rec[8 + WideSize];
+    qToLittleEndian<qint32>(WideSize, rec);
+    qToLittleEndian<quint32>(font.Color(), rec + 4);
+    char *r = rec + 8;
+    qToLittleEndian<qint32>(font.Height(), r);
+    qToLittleEndian<qint32>(0, r + 4); // width: the face's own
+    qToLittleEndian<qint32>(font.Orientation(), r + 8); // escapement
+    qToLittleEndian<qint32>(font.Orientation(), r + 12);
+    qToLittleEndian<qint32>(font.Bold() ? FW_BOLD : FW_NORMAL, r + 16);
+    r[20] = char(font.Italic() ? 1 : 0);
+    r[21] = char(font.Underline() ? 1 : 0);
+    r[22] = char(font.StrikeOut() ? 1 : 0);
+    r[23] = char(font.Charset());
+    r[24] = 0; // output precision: default
+    r[25] = 0; // clip precision: default
+    r[26] = char(font.Quality());
+    r[27] = char(font.Pitch());
+    WideFace(font.Name(), r + 28);
+    return out.Bytes(rec, sizeof rec);
 }
 
 qint64 ReadFontRecord(QIODevice &stream, TFont &font)
 {
+    TStreamReader in(stream);
+    return ReadFontRecord(in, font);
+}
+
+qint64 ReadFontRecord(TStreamReader &in, TFont &font)
+{
     qint32 len = 0;
-    if (StreamIO::ReadInt32(stream, len) != 4 || len < 0)
+    if (in.Int32(len) != 4 || len < 0)
         Damaged();
     if (len != WideSize && len != AnsiSize) {
-        if (len > StreamIO::BytesLeft(stream))
+        if (len > in.BytesLeft())
             Damaged();
         QByteArray skipped;
-        StreamIO::ReadBytes(stream, len, skipped);
+        in.Bytes(len, skipped);
         return 4 + len;
     }
-    if (StreamIO::BytesLeft(stream) < 4 + len)
+    if (in.BytesLeft() < 4 + len)
         Damaged();
-    quint32 color = 0;
-    StreamIO::ReadUInt32(stream, color);
-    QByteArray rec;
-    StreamIO::ReadBytes(stream, len, rec);
-    if (rec.size() != len)
+    char rec[4 + WideSize];
+    if (in.Bytes(rec, 4 + len) != 4 + len)
         Damaged();
-    const QString face = len == WideSize ? FaceFromWide(rec.constData() + 28)
-                                         : FaceFromAnsi(rec.constData() + 28);
-    ApplyFields(rec.constData(), face, color, font);
+    const quint32 color = qFromLittleEndian<quint32>(rec);
+    const char *r = rec + 4;
+    const QString face = len == WideSize ? FaceFromWide(r + 28) : FaceFromAnsi(r + 28);
+    ApplyFields(r, face, color, font);
     return 8 + len;
 }
 

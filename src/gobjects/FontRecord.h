@@ -2,6 +2,8 @@
 #include <QtGlobal>
 
 class QIODevice;
+class TStreamReader;
+class TStreamWriter;
 class TFont;
 
 // The stream form of a font: a 32-bit length L, then the colour and the L-byte
@@ -14,7 +16,9 @@ constexpr qint32 WideSize = 92;
 constexpr qint32 AnsiSize = 60;
 
 qint64 WriteFontRecord(QIODevice &stream, const TFont &font);
+qint64 WriteFontRecord(TStreamWriter &out, const TFont &font);
 // Throws EKorvaneError when the stream ends inside the record or L is negative.
 qint64 ReadFontRecord(QIODevice &stream, TFont &font);
+qint64 ReadFontRecord(TStreamReader &in, TFont &font);
 
 } // namespace FontRecord

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/EKorvaneError.h"
-#include "core/StreamIO.h"
+#include "core/TStreamReader.h"
 #include "gobjects/FontRecord.h"
 #include "gobjects/GStreamFrame.h"
 #include "gobjects/TFont.h"
@@ -12,30 +12,31 @@
 
 // Reads the fields map objects append to their records. A record cut short is
 // damaged data: it fails with the frame-mark message of the reading class instead
-// of leaving an object of half-read fields.
+// of leaving an object of half-read fields. While it is alive the stream is read only
+// through it.
 class GRecordRead
 {
 public:
-    GRecordRead(QIODevice &stream, const QString &className) : FStream(stream), FClassName(className) {}
+    GRecordRead(QIODevice &stream, const QString &className) : FIn(stream), FClassName(className) {}
 
-    qint64 Count() const { return FCount; }
+    qint64 Count() const { return FIn.Consumed(); }
 
     qint32 Int32()
     {
         qint32 v = 0;
-        Take(StreamIO::ReadInt32(FStream, v), 4);
+        Take(FIn.Int32(v), 4);
         return v;
     }
     quint32 UInt32()
     {
         quint32 v = 0;
-        Take(StreamIO::ReadUInt32(FStream, v), 4);
+        Take(FIn.UInt32(v), 4);
         return v;
     }
     quint8 Byte()
     {
         quint8 v = 0;
-        Take(StreamIO::ReadByte(FStream, v), 1);
+        Take(FIn.Byte(v), 1);
         return v;
     }
     bool Bool() { return Byte() != 0; }
@@ -52,43 +53,46 @@ public:
     QString String()
     {
         QString s;
-        Take(StreamIO::ReadStreamString(FStream, s), 4);
+        Take(FIn.String(s), 4);
         return s;
     }
     QByteArray Bytes(qint64 n)
     {
-        if (n < 0 || n > StreamIO::BytesLeft(FStream))
+        if (n < 0 || n > FIn.BytesLeft())
             Fail();
         QByteArray b;
-        Take(StreamIO::ReadBytes(FStream, n, b), n);
+        Take(FIn.Bytes(n, b), n);
         return b;
     }
-    // Bytes read by the caller itself (a mark it checks on its own terms).
-    void Add(qint64 n) { FCount += n; }
+    // Whether the next bytes are the mark (the caller decides what a mismatch means).
+    bool Mark(const QByteArray &mark)
+    {
+        bool matched = false;
+        FIn.Mark(mark, matched);
+        return matched;
+    }
     // Read without telling the font's holder: the record is not a user's change.
     void Font(TFont &font)
     {
         const bool blocked = font.BlockNotify(true);
         try {
-            FCount += FontRecord::ReadFontRecord(FStream, font);
+            FontRecord::ReadFontRecord(FIn, font);
         } catch (...) {
             font.BlockNotify(blocked);
             throw;
         }
         font.BlockNotify(blocked);
     }
-    void Shadow(TShadowParam &shadow) { FCount += shadow.ReadFromStream(FStream); }
+    void Shadow(TShadowParam &shadow) { shadow.ReadFromStream(FIn); }
     [[noreturn]] void Fail() const { throw EKorvaneError(GStreamFrame::BadMarkMessage(FClassName)); }
 
 private:
     void Take(qint64 got, qint64 want)
     {
-        FCount += got;
         if (got < want)
             Fail();
     }
 
-    QIODevice &FStream;
+    TStreamReader FIn;
     QString FClassName;
-    qint64 FCount = 0;
 };

@@ -3,6 +3,8 @@
 #include "core/AnsiCodec.h"
 #include "core/EKorvaneError.h"
 #include "core/StreamIO.h"
+#include "core/TStreamReader.h"
+#include "core/TStreamWriter.h"
 
 #include <QIODevice>
 #include <QtEndian>
@@ -11,7 +13,7 @@ namespace {
 
 // Class names are plain ASCII in practice; the code page converter is only needed
 // for anything else.
-bool IsAscii(const QByteArray &bytes)
+bool IsAscii(QByteArrayView bytes)
 {
     for (char c : bytes)
         if (uchar(c) >= 0x80)
@@ -38,51 +40,91 @@ QString ClassNameFromAnsi(const QByteArray &bytes)
 
 qint64 WriteHead(QIODevice &stream, const QByteArray &mark, const QString &className)
 {
+    TStreamWriter out(stream);
+    return WriteHead(out, mark, className);
+}
+
+qint64 WriteHead(TStreamWriter &out, const QByteArray &mark, const QString &className)
+{
+    qint64 n = out.Bytes(mark);
+    // Class names are ASCII in practice: written from the stack, without a converted copy.
+    char ascii[MaxClassNameLength];
+    const qsizetype size = className.size();
+    bool plain = size <= MaxClassNameLength;
+    for (qsizetype i = 0; plain && i < size; ++i) {
+        const char16_t c = className[i].unicode();
+        plain = c < 0x80;
+        ascii[i] = char(c);
+    }
+    if (plain) {
+        n += out.Int32(qint32(size));
+        return n + out.Bytes(ascii, size);
+    }
     const QByteArray name = ClassNameToAnsi(className);
-    qint64 n = StreamIO::WriteBytes(stream, mark);
-    n += StreamIO::WriteInt32(stream, qint32(name.size()));
-    n += StreamIO::WriteBytes(stream, name);
+    n += out.Int32(qint32(name.size()));
+    n += out.Bytes(name);
     return n;
 }
 
 qint64 ReadMark(QIODevice &stream, const QByteArray &mark, bool &markOk)
 {
-    QByteArray bytes;
-    const qint64 n = StreamIO::ReadBytes(stream, mark.size(), bytes);
-    markOk = bytes == mark;
-    return n;
+    return StreamIO::ReadMark(stream, mark, markOk);
 }
 
 qint64 ReadClassName(QIODevice &stream, QByteArray &className)
 {
-    qint32 len = 0;
-    qint64 n = StreamIO::ReadInt32(stream, len);
-    if (len > MaxClassNameLength - 1)
-        len = MaxClassNameLength;
-    className.clear();
-    if (len > 0)
-        n += StreamIO::ReadBytes(stream, len, className);
-    return n;
+    TStreamReader in(stream);
+    QByteArray copy;
+    className = ReadClassName(in, copy).toByteArray();
+    return in.Consumed();
 }
 
-QByteArray PeekClassName(QIODevice &stream, const QByteArray &mark, const QString &failMessage)
+QByteArrayView ReadClassName(TStreamReader &in, QByteArray &copy)
+{
+    qint32 len = 0;
+    in.Int32(len);
+    if (len > MaxClassNameLength - 1)
+        len = MaxClassNameLength;
+    return in.View(len, copy);
+}
+
+QByteArrayView PeekClassName(QIODevice &stream, const QByteArray &mark, const QString &ownerClass,
+                             QByteArray &copy)
 {
     if (!stream.isReadable())
-        throw EKorvaneError(failMessage);
-    // peek() leaves the position alone on every device, sequential ones included;
-    // one look covers the longest head there can be.
+        throw EKorvaneError(StreamErrorMessage(ownerClass));
+    // The position is left alone on every device, sequential ones included; one look
+    // covers the longest head there can be.
     const qint64 head = mark.size() + 4;
-    const QByteArray start = stream.peek(head + MaxClassNameLength);
+    const QByteArrayView start = StreamIO::Peek(stream, head + MaxClassNameLength, copy);
     if (!start.startsWith(mark))
-        return start.left(mark.size());
+        return start.first(qMin<qsizetype>(mark.size(), start.size()));
     if (start.size() < head)
-        return QByteArray();
-    qint32 len = qFromLittleEndian<qint32>(start.constData() + mark.size());
+        return QByteArrayView();
+    qint32 len = qFromLittleEndian<qint32>(start.data() + mark.size());
     if (len > MaxClassNameLength - 1)
         len = MaxClassNameLength;
     if (len <= 0)
-        return QByteArray();
-    return start.mid(head, len);
+        return QByteArrayView();
+    return start.sliced(head, qMin<qsizetype>(len, start.size() - head));
+}
+
+QByteArray PeekClassName(QIODevice &stream, const QByteArray &mark, const QString &ownerClass)
+{
+    QByteArray copy;
+    return PeekClassName(stream, mark, ownerClass, copy).toByteArray();
+}
+
+QString StreamErrorMessage(const QString &ownerClass)
+{
+    return QStringLiteral("Ошибка при работе с потоком\r\n") + ownerClass + QStringLiteral(".ClassNameOfStream");
+}
+
+bool SameClassName(QByteArrayView bytes, const QString &className)
+{
+    if (!IsAscii(bytes))
+        return ClassNameFromAnsi(bytes.toByteArray()) == className;
+    return QLatin1StringView(bytes) == className;
 }
 
 QString BadMarkMessage(const QString &className)

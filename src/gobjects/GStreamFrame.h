@@ -1,8 +1,11 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 class QIODevice;
+class TStreamReader;
+class TStreamWriter;
 
 // The head every object, data object and list record starts with: a fixed ASCII mark
 // (no length, no terminator) and, for objects and data objects, the class name as a
@@ -34,16 +37,26 @@ QString ClassNameFromAnsi(const QByteArray &bytes);
 
 // Writes the mark, the name length and the name; returns the bytes written.
 qint64 WriteHead(QIODevice &stream, const QByteArray &mark, const QString &className);
+qint64 WriteHead(TStreamWriter &out, const QByteArray &mark, const QString &className);
 
 // Reads what WriteHead wrote. `markOk` tells whether the mark matched; the class name
 // is read in either case (the caller decides when to complain).
 qint64 ReadMark(QIODevice &stream, const QByteArray &mark, bool &markOk);
 qint64 ReadClassName(QIODevice &stream, QByteArray &className);
+// The same as a view (see TStreamReader::View).
+QByteArrayView ReadClassName(TStreamReader &in, QByteArray &copy);
 
 // The class name of the record at the stream position, or the bytes in place of the
 // mark when there is no record there; the position is left unchanged. Throws
-// EKorvaneError with `failMessage` when the stream cannot be read.
-QByteArray PeekClassName(QIODevice &stream, const QByteArray &mark, const QString &failMessage);
+// EKorvaneError with StreamErrorMessage(ownerClass) when the stream cannot be read.
+QByteArray PeekClassName(QIODevice &stream, const QByteArray &mark, const QString &ownerClass);
+// The same as a view into the device's memory or into `copy` (no copy of its own).
+QByteArrayView PeekClassName(QIODevice &stream, const QByteArray &mark, const QString &ownerClass,
+                             QByteArray &copy);
+// "Ошибка при работе с потоком\r\n<Class>.ClassNameOfStream"
+QString StreamErrorMessage(const QString &ownerClass);
+// Whether the ANSI bytes of a class name read from a record name this class (exactly).
+bool SameClassName(QByteArrayView bytes, const QString &className);
 
 // "Неверные данные, либо позиция в потоке.\r\n<Class>.ReadFromStream"
 QString BadMarkMessage(const QString &className);

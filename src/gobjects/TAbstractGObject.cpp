@@ -3,6 +3,9 @@
 #include "core/AnsiCodec.h"
 #include "core/EKorvaneError.h"
 #include "core/StreamIO.h"
+#include "core/TStreamReader.h"
+#include "core/TStreamWriter.h"
+#include "gobjects/GRecordFactory.h"
 #include "gobjects/GStreamFrame.h"
 #include "gobjects/TGObgectAbstractData.h"
 #include "gobjects/ShapeClasses.h"
@@ -131,13 +134,17 @@ void TAbstractGObject::Invalidate() { SetStates(FStates + goNeedRepaint); }
 
 qint64 TAbstractGObject::WriteToStream(QIODevice &Stream)
 {
-    qint64 n = GStreamFrame::WriteHead(Stream, GStreamFrame::ObjectMark(), ClassName());
-    n += StreamIO::WriteStreamString(Stream, FMenu);
-    n += StreamIO::WriteInt32(Stream, FGroupId);
-    n += StreamIO::WriteStreamString(Stream, FHint);
-    n += StreamIO::WriteStreamString(Stream, FLink);
-    n += StreamIO::WriteUInt32(Stream, FStates.Bits());
-    n += StreamIO::WriteInt32(Stream, FDataObject ? 1 : 0);
+    qint64 n = 0;
+    {
+        TStreamWriter out(Stream);
+        n += GStreamFrame::WriteHead(out, GStreamFrame::ObjectMark(), ClassName());
+        n += out.String(FMenu);
+        n += out.Int32(FGroupId);
+        n += out.String(FHint);
+        n += out.String(FLink);
+        n += out.UInt32(FStates.Bits());
+        n += out.Int32(FDataObject ? 1 : 0);
+    }
     if (FDataObject)
         n += FDataObject->WriteToStream(Stream);
     return n;
@@ -146,27 +153,31 @@ qint64 TAbstractGObject::WriteToStream(QIODevice &Stream)
 qint64 TAbstractGObject::ReadFromStream(QIODevice &Stream)
 {
     const TGObjectStates oldStates = FStates;
-    bool markOk = false;
-    qint64 n = GStreamFrame::ReadMark(Stream, GStreamFrame::ObjectMark(), markOk);
-    if (!markOk)
-        throw EKorvaneError(GStreamFrame::BadMarkMessage(ClassName()));
-    QByteArray nameBytes;
-    n += GStreamFrame::ReadClassName(Stream, nameBytes);
-    n += StreamIO::ReadStreamString(Stream, FMenu);
-    n += StreamIO::ReadInt32(Stream, FGroupId);
-    n += StreamIO::ReadStreamString(Stream, FHint);
-    n += StreamIO::ReadStreamString(Stream, FLink);
-    const QString nameRead = GStreamFrame::ClassNameFromAnsi(nameBytes);
-    if (nameRead != ClassName())
-        throw EKorvaneError(GStreamFrame::ClassMismatchMessage(nameRead, ClassName()));
-    // A record cut short is damaged data, not an object of empty fields.
-    quint32 bits = 0;
     qint32 hasData = 0;
-    const qint64 tail = StreamIO::ReadUInt32(Stream, bits) + StreamIO::ReadInt32(Stream, hasData);
-    n += tail;
-    if (tail < 8)
-        throw EKorvaneError(GStreamFrame::BadMarkMessage(ClassName()));
-    FStates = TGObjectStates::FromBits(bits);
+    qint64 n = 0;
+    {
+        TStreamReader in(Stream);
+        bool markOk = false;
+        in.Mark(GStreamFrame::ObjectMark(), markOk);
+        if (!markOk)
+            throw EKorvaneError(GStreamFrame::BadMarkMessage(ClassName()));
+        QByteArray copy;
+        const QByteArrayView nameBytes = GStreamFrame::ReadClassName(in, copy);
+        in.String(FMenu);
+        in.Int32(FGroupId);
+        in.String(FHint);
+        in.String(FLink);
+        if (!GStreamFrame::SameClassName(nameBytes, ClassName()))
+            throw EKorvaneError(
+                GStreamFrame::ClassMismatchMessage(GStreamFrame::ClassNameFromAnsi(nameBytes.toByteArray()), ClassName()));
+        // A record cut short is damaged data, not an object of empty fields.
+        quint32 bits = 0;
+        const qint64 stateBytes = in.UInt32(bits);
+        if (stateBytes + in.Int32(hasData) < 8)
+            throw EKorvaneError(GStreamFrame::BadMarkMessage(ClassName()));
+        FStates = TGObjectStates::FromBits(bits);
+        n = in.Consumed();
+    }
     if (hasData > 0) {
         qint64 btRd = 0;
         std::unique_ptr<TGObgectAbstractData> data = TGObgectAbstractData::CreateFromStreeam(Stream, this, btRd);
@@ -280,19 +291,12 @@ QStringList TAbstractGObject::RegisteredClassNames() { return Registry().Names()
 
 QByteArray TAbstractGObject::ClassNameOfStream(QIODevice &Stream)
 {
-    return GStreamFrame::PeekClassName(Stream, GStreamFrame::ObjectMark(),
-                                       QStringLiteral("Ошибка при работе с потоком\r\n") + StaticClassName() +
-                                           QStringLiteral(".ClassNameOfStream"));
+    return GStreamFrame::PeekClassName(Stream, GStreamFrame::ObjectMark(), StaticClassName());
 }
 
 std::unique_ptr<TAbstractGObject> TAbstractGObject::CreateFromStreeam(QIODevice &Stream, TGObjectList *AParent,
                                                                       qint64 &btRd)
 {
-    const QString name = GStreamFrame::ClassNameFromAnsi(ClassNameOfStream(Stream));
-    const TGObjectClass *cls = FindClass(name);
-    if (!cls)
-        throw EKorvaneError(QStringLiteral("Класс ") + name + QStringLiteral(" не зарегистрирован."));
-    std::unique_ptr<TAbstractGObject> obj = cls->Create(AParent);
-    btRd = obj->ReadFromStream(Stream);
-    return obj;
+    return GStreamFrame::CreateFromRecord(Stream, GStreamFrame::ObjectMark(), StaticClassName(), Registry(), AParent,
+                                          QStringLiteral(" не зарегистрирован."), btRd);
 }

@@ -38,6 +38,8 @@ public:
         FLastFound = &it.value();
         return FLastFound;
     }
+    // The class the last successful Find returned (null before any).
+    const TClass *LastFound() const { return FLastFound; }
     // Registered names, sorted without regard to case.
     QStringList Names() const
     {

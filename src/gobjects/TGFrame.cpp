@@ -1,5 +1,6 @@
 #include "gobjects/TGFrame.h"
 
+#include "core/StreamIO.h"
 #include "gobjects/GRecordRead.h"
 #include "gobjects/ShadowFrame.h"
 
@@ -11,21 +12,8 @@ const TGObjectClassRegistrar<TGFrame> registrar;
 
 TGFrame::TGFrame(TGObjectList *AParent) : TGSizedRectObject(AParent) {}
 
-void TGFrame::SetFillColor(TColor Value)
-{
-    if (FFillColor == Value)
-        return;
-    FFillColor = Value;
-    Invalidate();
-}
-
-void TGFrame::SetFillAlpha(quint8 Value)
-{
-    if (FFiilAlpha == Value)
-        return;
-    FFiilAlpha = Value;
-    Invalidate();
-}
+void TGFrame::SetFillColor(TColor Value) { StoreRepaint(FFillColor, Value); }
+void TGFrame::SetFillAlpha(quint8 Value) { StoreRepaint(FFiilAlpha, Value); }
 
 qint64 TGFrame::WriteToStream(QIODevice &Stream)
 {

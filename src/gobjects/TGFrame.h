@@ -22,6 +22,15 @@ public:
     void PaintTo(QPainter &ACanvas, const QPoint &TopLeft) override;
 
 protected:
+    // Stores a setting that changes only the look and repaints when it changed.
+    template <class T>
+    void StoreRepaint(T &Field, const T &Value)
+    {
+        if (Field == Value)
+            return;
+        Field = Value;
+        Invalidate();
+    }
     // The shadow border and the panel, without the handles.
     void PaintFrame(QPainter &ACanvas, const QPoint &TopLeft);
 

@@ -1,5 +1,6 @@
 #include "gobjects/TGIconObject.h"
 
+#include "core/TStreamWriter.h"
 #include "gobjects/FontRecord.h"
 #include "gobjects/GRecordRead.h"
 #include "gobjects/RoundEven.h"
@@ -138,20 +139,6 @@ void TGIconObject::SetShowShadow(bool Value)
     Invalidate();
 }
 
-template <class T>
-void TGIconObject::StoreShadow(T &Field, T Value)
-{
-    if (Field == Value)
-        return;
-    Field = Value;
-    if (FShadowParam.ShowShadow)
-        Invalidate();
-}
-
-void TGIconObject::SetSdowColor(TColor Value) { StoreShadow(FShadowParam.ShadowColor, Value); }
-void TGIconObject::SetShadowSize(quint8 Value) { StoreShadow(FShadowParam.ShadowSize, Value); }
-void TGIconObject::SetShadowPosition(quint8 Value) { StoreShadow(FShadowParam.ShadowPosition, Value); }
-void TGIconObject::SetShadowIntensivity(quint8 Value) { StoreShadow(FShadowParam.ShadowIntensivity, Value); }
 
 void TGIconObject::SetPosition(const QPoint &Value)
 {
@@ -229,17 +216,18 @@ qint64 TGIconObject::WriteToStream(QIODevice &Stream)
     if (FImageIndex >= 0 && FImageIndex < store.Count())
         FImageGUID = store.IdxToGUID(FImageIndex);
     qint64 n = TAbstractGObject::WriteToStream(Stream);
-    n += StreamIO::WriteInt32(Stream, FTopLeft.x());
-    n += StreamIO::WriteInt32(Stream, FTopLeft.y());
-    n += StreamIO::WriteStreamString(Stream, FCaption);
-    n += StreamIO::WriteStreamString(Stream, FDescription);
-    n += FontRecord::WriteFontRecord(Stream, FFont);
-    n += FShadowParam.WriteToStream(Stream);
-    n += StreamIO::WriteStreamString(Stream, FImageGUID);
+    TStreamWriter out(Stream);
+    n += out.Int32(FTopLeft.x());
+    n += out.Int32(FTopLeft.y());
+    n += out.String(FCaption);
+    n += out.String(FDescription);
+    n += FontRecord::WriteFontRecord(out, FFont);
+    n += FShadowParam.WriteToStream(out);
+    n += out.String(FImageGUID);
     // The caption font goes twice; readers apply both.
-    n += FontRecord::WriteFontRecord(Stream, FFont);
-    n += FontRecord::WriteFontRecord(Stream, FDescriptionFont);
-    n += StreamIO::WriteByte(Stream, FTextAreaPosition);
+    n += FontRecord::WriteFontRecord(out, FFont);
+    n += FontRecord::WriteFontRecord(out, FDescriptionFont);
+    n += out.Byte(FTextAreaPosition);
     return n;
 }
 

@@ -2,7 +2,7 @@
 #include "gobjects/TAbstractGObject.h"
 #include "gobjects/TFont.h"
 #include "gobjects/TGPictureUser.h"
-#include "gobjects/TShadowParam.h"
+#include "gobjects/TShadowedText.h"
 
 class THostLinkView;
 
@@ -13,7 +13,7 @@ enum TTextAreaPosition : quint8 { taLeft, taRight, taTop, taBottom };
 // a caption and a description beside it. Bound to a node (its data object offers
 // THostLinkView), the texts are templates expanded over the node's live data and the
 // picture is greyed while the node does not answer.
-class TGIconObject : public TAbstractGObject, public TGPictureUser
+class TGIconObject : public TAbstractGObject, public TGPictureUser, public TShadowedText
 {
     KORVANE_GCLASS(TGIconObject)
 public:
@@ -40,16 +40,8 @@ public:
     void SetTextAreaPosition(TTextAreaPosition Value);
     int TextArreaSize() const { return FTextArreaSize; }
     void SetTextArreaSize(int Value);
-    bool ShowShadow() const { return FShadowParam.ShowShadow; }
+    // The other shadow settings come from TShadowedText.
     void SetShowShadow(bool Value);
-    TColor SdowColor() const { return FShadowParam.ShadowColor; }
-    void SetSdowColor(TColor Value);
-    quint8 ShadowSize() const { return FShadowParam.ShadowSize; }
-    void SetShadowSize(quint8 Value);
-    quint8 ShadowPosition() const { return FShadowParam.ShadowPosition; }
-    void SetShadowPosition(quint8 Value);
-    quint8 ShadowIntensivity() const { return FShadowParam.ShadowIntensivity; }
-    void SetShadowIntensivity(quint8 Value);
 
     // The texts as shown: expanded over the node's data when bound, else as stored.
     QString ShownCaption() const;
@@ -72,6 +64,7 @@ public:
     void MouseUp(TMouseButton, TShiftState, int, int) override {}
 
 private:
+    void ShadowChanged() override { Invalidate(); }
     struct TLayout
     {
         TRect Picture;
@@ -92,15 +85,12 @@ private:
     void ExpandCaption();
     void ExpandDescription();
     void ExpandTemplates();
-    template <class T>
-    void StoreShadow(T &Field, T Value);
 
     QPoint FTopLeft;
     QString FCaption;
     QString FDescription;
     TFont FFont;
     TFont FDescriptionFont;
-    TShadowParam FShadowParam;
     TRect FBoundsRect;
     QString FImageGUID;
     int FTextArreaSize = DefaultTextArreaSize;

@@ -3,6 +3,7 @@
 #include "core/AnsiCodec.h"
 #include "core/EKorvaneError.h"
 #include "core/StreamIO.h"
+#include "gobjects/GRecordFactory.h"
 #include "gobjects/GStreamFrame.h"
 #include "gobjects/TAbstractGObject.h"
 
@@ -58,9 +59,9 @@ qint64 TGObgectAbstractData::ReadFromStream(QIODevice &Stream)
         throw EKorvaneError(GStreamFrame::BadMarkMessage(ClassName()));
     QByteArray nameBytes;
     n += GStreamFrame::ReadClassName(Stream, nameBytes);
-    const QString nameRead = GStreamFrame::ClassNameFromAnsi(nameBytes);
-    if (nameRead != ClassName())
-        throw EKorvaneError(GStreamFrame::ClassMismatchMessage(nameRead, ClassName()));
+    if (!GStreamFrame::SameClassName(nameBytes, ClassName()))
+        throw EKorvaneError(
+            GStreamFrame::ClassMismatchMessage(GStreamFrame::ClassNameFromAnsi(nameBytes), ClassName()));
     qint32 len = 0;
     n += StreamIO::ReadInt32(Stream, len);
     QByteArray name;
@@ -85,20 +86,14 @@ QStringList TGObgectAbstractData::RegisteredClassNames() { return Registry().Nam
 
 QByteArray TGObgectAbstractData::ClassNameOfStream(QIODevice &Stream)
 {
-    return GStreamFrame::PeekClassName(Stream, GStreamFrame::DataMark(),
-                                       QStringLiteral("Ошибка при работе с потоком\r\n") + StaticClassName() +
-                                           QStringLiteral(".ClassNameOfStream"));
+    return GStreamFrame::PeekClassName(Stream, GStreamFrame::DataMark(), StaticClassName());
 }
 
 std::unique_ptr<TGObgectAbstractData> TGObgectAbstractData::CreateFromStreeam(QIODevice &Stream,
                                                                               TAbstractGObject *AParent,
                                                                               qint64 &btRd)
 {
-    const QString name = GStreamFrame::ClassNameFromAnsi(ClassNameOfStream(Stream));
-    const TGObjectDataClass *cls = FindClass(name);
-    if (!cls)
-        throw EKorvaneError(QStringLiteral("Класс ") + name + QStringLiteral("не зарегистрирован."));
-    std::unique_ptr<TGObgectAbstractData> data = cls->Create(AParent);
-    btRd = data->ReadFromStream(Stream);
-    return data;
+    // No blank before "не": the message has always read so.
+    return GStreamFrame::CreateFromRecord(Stream, GStreamFrame::DataMark(), StaticClassName(), Registry(), AParent,
+                                          QStringLiteral("не зарегистрирован."), btRd);
 }

@@ -89,9 +89,24 @@ const QImage &TGPictureList::NoPicture() { return Placeholder().Pic; }
 int TGPictureList::Append(std::unique_ptr<TGPictureListItem> Item)
 {
     ++FIdCounter;
-    FItems.push_back(std::move(Item));
+    PushItem(std::move(Item));
     SetChangedAndNotify(true);
     return Count() - 1;
+}
+
+void TGPictureList::PushItem(std::unique_ptr<TGPictureListItem> Item)
+{
+    if (!FGuidIndex.contains(Item->GUID)) // the first holder of a GUID answers
+        FGuidIndex.insert(Item->GUID, Count());
+    FItems.push_back(std::move(Item));
+}
+
+void TGPictureList::RebuildGuidIndex()
+{
+    FGuidIndex.clear();
+    for (int i = 0; i < Count(); ++i)
+        if (!FGuidIndex.contains(FItems[size_t(i)]->GUID))
+            FGuidIndex.insert(FItems[size_t(i)]->GUID, i);
 }
 
 void TGPictureList::SetChangedAndNotify(bool changed)
@@ -142,17 +157,16 @@ void TGPictureList::Delete(int Index)
     for (TGPictureUser *icon : TGPictureUser::Users(TGPictureUser::puIcon))
         icon->Object()->OnPicDelete(this, Index);
     FItems.erase(FItems.begin() + Index);
+    RebuildGuidIndex();
 }
 
-void TGPictureList::Clear() { FItems.clear(); }
-
-int TGPictureList::GUIDToIdx(const QString &GUID) const
+void TGPictureList::Clear()
 {
-    for (int i = 0; i < Count(); ++i)
-        if (FItems[size_t(i)]->GUID == GUID)
-            return i;
-    return -1;
+    FItems.clear();
+    FGuidIndex.clear();
 }
+
+int TGPictureList::GUIDToIdx(const QString &GUID) const { return FGuidIndex.value(GUID, -1); }
 
 QString TGPictureList::IdxToGUID(int Idx) const
 {
@@ -329,12 +343,21 @@ qint64 TGPictureList::WriteToStream(QIODevice &Stream)
     return n;
 }
 
+void TGPictureList::TakeContent(TGPictureList &Source)
+{
+    FItems = std::move(Source.FItems);
+    FGuidIndex = std::move(Source.FGuidIndex);
+    FIdCounter = Source.FIdCounter;
+    Source.Clear();
+    SetChangedAndNotify(false);
+}
+
 qint64 TGPictureList::ReadFromStream(QIODevice &Stream)
 {
-    QByteArray mark;
-    qint64 n = StreamIO::ReadBytes(Stream, StoreMark().size(), mark);
-    if (mark == StoreMark()) {
-        FItems.clear();
+    bool markOk = false;
+    qint64 n = StreamIO::ReadMark(Stream, StoreMark(), markOk);
+    if (markOk) {
+        Clear();
         qint32 count = 0;
         n += StreamIO::ReadUInt32(Stream, FIdCounter);
         n += StreamIO::ReadInt32(Stream, count);
@@ -344,16 +367,16 @@ qint64 TGPictureList::ReadFromStream(QIODevice &Stream)
         for (qint32 i = 0; i < count && StreamIO::BytesLeft(Stream) > 0; ++i) {
             auto item = std::make_unique<TGPictureListItem>();
             n += StreamIO::ReadStreamString(Stream, item->GUID);
-            QByteArray entryMark;
-            n += StreamIO::ReadBytes(Stream, EntryMark.size(), entryMark);
-            if (entryMark == EntryMark) {
+            bool entryOk = false;
+            n += StreamIO::ReadMark(Stream, EntryMark, entryOk);
+            if (entryOk) {
                 qint32 size = 0;
                 n += StreamIO::ReadInt32(Stream, size);
                 if (size > 0)
                     n += StreamIO::ReadBytes(Stream, size, item->OriginalStream);
                 item->HasStream = true;
             }
-            FItems.push_back(std::move(item));
+            PushItem(std::move(item));
         }
     }
     SetChangedAndNotify(false);

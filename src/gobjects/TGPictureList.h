@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -87,6 +88,10 @@ public:
     void GetFullGuidList(QStringList &Guids) const;
     qint64 FullStreamSize() const;
 
+    // Takes Source's pictures and counter in place of its own, as reading Source's
+    // stream would (Changed cleared, OnChangeState fired); Source is left empty.
+    void TakeContent(TGPictureList &Source);
+
     qint64 WriteToStream(QIODevice &Stream);
     qint64 ReadFromStream(QIODevice &Stream);
     qint64 WriteToFile(const QString &FileName);
@@ -103,8 +108,13 @@ private:
     int Append(std::unique_ptr<TGPictureListItem> Item);
     TGPictureListItem *Decoded(int Index);
     void SetChangedAndNotify(bool changed);
+    void PushItem(std::unique_ptr<TGPictureListItem> Item);
+    void RebuildGuidIndex();
 
     std::vector<std::unique_ptr<TGPictureListItem>> FItems;
+    // GUID → first index holding it: every icon of every map read looks its picture
+    // up by GUID.
+    QHash<QString, int> FGuidIndex;
     quint32 FIdCounter = 1;
     bool FChanged = false;
     TNotifyEvent FOnStateChange;

@@ -1,5 +1,6 @@
 #include "gobjects/TGPictureObject.h"
 
+#include "core/StreamIO.h"
 #include "gobjects/GRecordRead.h"
 #include "gobjects/RoundEven.h"
 #include "gobjects/ShadowFrame.h"
@@ -96,9 +97,7 @@ qint64 TGPictureObject::ReadFromStream(QIODevice &Stream)
 {
     const qint64 n = TGSizedRectObject::ReadFromStream(Stream);
     GRecordRead in(Stream, ClassName());
-    QByteArray mark;
-    in.Add(StreamIO::ReadBytes(Stream, PictureMark().size(), mark));
-    if (mark != PictureMark())
+    if (!in.Mark(PictureMark()))
         throw EKorvaneError(QStringLiteral("Неверные"));
     FPictureGUID = in.String();
     FShowFrame = in.Bool();

@@ -1,32 +1,48 @@
 #include "gobjects/TGPictureUser.h"
 
-#include <algorithm>
+#include <cstddef>
 
 namespace {
 
-std::vector<TGPictureUser *> &AllUsers()
+struct TUserChain
 {
-    static std::vector<TGPictureUser *> users;
-    return users;
+    TGPictureUser *First = nullptr;
+    TGPictureUser *Last = nullptr;
+    std::size_t Count = 0;
+};
+
+TUserChain &Chain()
+{
+    static TUserChain chain;
+    return chain;
 }
 
 } // namespace
 
 TGPictureUser::TGPictureUser(TAbstractGObject *object, TKind kind) : FObject(object), FKind(kind)
 {
-    AllUsers().push_back(this);
+    TUserChain &chain = Chain();
+    FPrevUser = chain.Last;
+    if (chain.Last)
+        chain.Last->FNextUser = this;
+    else
+        chain.First = this;
+    chain.Last = this;
+    ++chain.Count;
 }
 
 TGPictureUser::~TGPictureUser()
 {
-    auto &users = AllUsers();
-    users.erase(std::remove(users.begin(), users.end(), this), users.end());
+    TUserChain &chain = Chain();
+    (FPrevUser ? FPrevUser->FNextUser : chain.First) = FNextUser;
+    (FNextUser ? FNextUser->FPrevUser : chain.Last) = FPrevUser;
+    --chain.Count;
 }
 
 std::vector<TGPictureUser *> TGPictureUser::Users(TKind kind)
 {
     std::vector<TGPictureUser *> result;
-    for (TGPictureUser *u : AllUsers())
+    for (TGPictureUser *u = Chain().First; u; u = u->FNextUser)
         if (u->FKind == kind)
             result.push_back(u);
     return result;
@@ -35,7 +51,10 @@ std::vector<TGPictureUser *> TGPictureUser::Users(TKind kind)
 void TGPictureUser::InvalidateAll()
 {
     // A copy: a user may come or go while it re-resolves.
-    const std::vector<TGPictureUser *> users = AllUsers();
+    std::vector<TGPictureUser *> users;
+    users.reserve(Chain().Count);
+    for (TGPictureUser *u = Chain().First; u; u = u->FNextUser)
+        users.push_back(u);
     for (TGPictureUser *u : users)
         u->InvalidatePictureIDX();
 }

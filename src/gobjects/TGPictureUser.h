@@ -34,4 +34,8 @@ protected:
 private:
     TAbstractGObject *FObject;
     TKind FKind;
+    // Users are chained in order of construction: a map of tens of thousands of icons
+    // leaves the chain one by one in constant time, whatever the order of freeing.
+    TGPictureUser *FPrevUser = nullptr;
+    TGPictureUser *FNextUser = nullptr;
 };

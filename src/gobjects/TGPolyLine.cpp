@@ -2,6 +2,8 @@
 
 #include "core/EKorvaneError.h"
 #include "core/StreamIO.h"
+#include "core/TStreamReader.h"
+#include "core/TStreamWriter.h"
 #include "gobjects/GStreamFrame.h"
 #include "gobjects/LinePainter.h"
 #include "gobjects/RoundEven.h"
@@ -206,29 +208,31 @@ void TGPolyLine::DeleteHotPoint()
 qint64 TGPolyLine::WriteToStream(QIODevice &Stream)
 {
     qint64 n = TAbstractGObject::WriteToStream(Stream);
-    n += FPoints.WriteToStream(Stream);
-    n += StreamIO::WriteUInt32(Stream, FColor);
-    n += StreamIO::WriteInt32(Stream, FWidth);
-    n += StreamIO::WriteByte(Stream, FTransparent);
-    n += StreamIO::WriteInt32(Stream, FStartCap);
-    n += StreamIO::WriteInt32(Stream, FEndCap);
-    n += StreamIO::WriteInt32(Stream, FDashStyle);
+    TStreamWriter out(Stream);
+    n += FPoints.WriteToStream(out);
+    n += out.UInt32(FColor);
+    n += out.Int32(FWidth);
+    n += out.Byte(FTransparent);
+    n += out.Int32(FStartCap);
+    n += out.Int32(FEndCap);
+    n += out.Int32(FDashStyle);
     return n;
 }
 
 qint64 TGPolyLine::ReadFromStream(QIODevice &Stream)
 {
     qint64 n = TAbstractGObject::ReadFromStream(Stream);
-    n += FPoints.ReadFromStream(Stream);
+    TStreamReader in(Stream);
+    n += FPoints.ReadFromStream(in);
     constexpr qint64 FieldBytes = 4 + 4 + 1 + 4 + 4 + 4;
-    if (StreamIO::BytesLeft(Stream) < FieldBytes)
+    if (in.BytesLeft() < FieldBytes)
         throw EKorvaneError(GStreamFrame::BadMarkMessage(ClassName()));
-    n += StreamIO::ReadUInt32(Stream, FColor);
-    n += StreamIO::ReadInt32(Stream, FWidth);
-    n += StreamIO::ReadByte(Stream, FTransparent);
-    n += StreamIO::ReadInt32(Stream, FStartCap);
-    n += StreamIO::ReadInt32(Stream, FEndCap);
-    n += StreamIO::ReadInt32(Stream, FDashStyle);
+    n += in.UInt32(FColor);
+    n += in.Int32(FWidth);
+    n += in.Byte(FTransparent);
+    n += in.Int32(FStartCap);
+    n += in.Int32(FEndCap);
+    n += in.Int32(FDashStyle);
     return n;
 }
 

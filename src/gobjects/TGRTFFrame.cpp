@@ -1,5 +1,6 @@
 #include "gobjects/TGRTFFrame.h"
 
+#include "core/StreamIO.h"
 #include "core/AnsiCodec.h"
 #include "gobjects/FontFamilies.h"
 #include "gobjects/GRecordRead.h"

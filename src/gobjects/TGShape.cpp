@@ -1,5 +1,6 @@
 #include "gobjects/TGShape.h"
 
+#include "core/StreamIO.h"
 #include "gobjects/GRecordRead.h"
 #include "gobjects/TCorners.h"
 

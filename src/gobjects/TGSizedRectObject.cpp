@@ -1,5 +1,6 @@
 #include "gobjects/TGSizedRectObject.h"
 
+#include "core/StreamIO.h"
 #include "gobjects/GRecordRead.h"
 
 #include <QPainter>

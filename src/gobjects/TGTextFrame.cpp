@@ -1,5 +1,6 @@
 #include "gobjects/TGTextFrame.h"
 
+#include "core/StreamIO.h"
 #include "gobjects/FontRecord.h"
 #include "gobjects/GRecordRead.h"
 #include "gobjects/TStringFormat.h"
@@ -19,32 +20,10 @@ TGTextFrame::TGTextFrame(TGObjectList *AParent) : TGFrame(AParent)
     FFont.OnChange = [this] { Invalidate(); };
 }
 
-void TGTextFrame::SetCaption(const QString &Value)
-{
-    if (FCaption == Value)
-        return;
-    FCaption = Value;
-    Invalidate();
-}
-
-void TGTextFrame::SetStringAlpha(quint8 Value)
-{
-    if (FStringAlpha == Value)
-        return;
-    FStringAlpha = Value;
-    Invalidate();
-}
-
-void TGTextFrame::SetInt(qint32 &Field, qint32 Value)
-{
-    if (Field == Value)
-        return;
-    Field = Value;
-    Invalidate();
-}
-
-void TGTextFrame::SetStringAlignment(qint32 Value) { SetInt(FStringAlignment, Value); }
-void TGTextFrame::SetLineAlignment(qint32 Value) { SetInt(FLineAlignment, Value); }
+void TGTextFrame::SetCaption(const QString &Value) { StoreRepaint(FCaption, Value); }
+void TGTextFrame::SetStringAlpha(quint8 Value) { StoreRepaint(FStringAlpha, Value); }
+void TGTextFrame::SetStringAlignment(qint32 Value) { StoreRepaint(FStringAlignment, Value); }
+void TGTextFrame::SetLineAlignment(qint32 Value) { StoreRepaint(FLineAlignment, Value); }
 
 qint64 TGTextFrame::WriteToStream(QIODevice &Stream)
 {

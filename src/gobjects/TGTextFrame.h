@@ -32,8 +32,6 @@ public:
     void PaintTo(QPainter &ACanvas, const QPoint &TopLeft) override;
 
 private:
-    void SetInt(qint32 &Field, qint32 Value);
-
     QString FCaption;
     TFont FFont;
     quint8 FStringAlpha = 255;

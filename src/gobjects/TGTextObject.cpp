@@ -1,5 +1,6 @@
 #include "gobjects/TGTextObject.h"
 
+#include "core/TStreamWriter.h"
 #include "gobjects/FontRecord.h"
 #include "gobjects/GRecordRead.h"
 #include "gobjects/RoundEven.h"
@@ -52,23 +53,9 @@ void TGTextObject::StoreMeasured(T &Field, T Value)
     BoundsChanged(old, old);
 }
 
-template <class T>
-void TGTextObject::StoreShadow(T &Field, T Value)
-{
-    if (Field == Value)
-        return;
-    Field = Value;
-    if (FShadowParam.ShowShadow)
-        Invalidate();
-}
-
 void TGTextObject::SetCaption(const QString &Value) { StoreMeasured(FCaption, Value); }
 void TGTextObject::SetVertical(bool Value) { StoreMeasured(FVertical, Value); }
 void TGTextObject::SetShowShadow(bool Value) { StoreMeasured(FShadowParam.ShowShadow, Value); }
-void TGTextObject::SetSdowColor(TColor Value) { StoreShadow(FShadowParam.ShadowColor, Value); }
-void TGTextObject::SetShadowSize(quint8 Value) { StoreShadow(FShadowParam.ShadowSize, Value); }
-void TGTextObject::SetShadowPosition(quint8 Value) { StoreShadow(FShadowParam.ShadowPosition, Value); }
-void TGTextObject::SetShadowIntensivity(quint8 Value) { StoreShadow(FShadowParam.ShadowIntensivity, Value); }
 
 void TGTextObject::SetTextAlpha(quint8 Value)
 {
@@ -98,13 +85,14 @@ void TGTextObject::Invalidate()
 qint64 TGTextObject::WriteToStream(QIODevice &Stream)
 {
     qint64 n = TAbstractGObject::WriteToStream(Stream);
-    n += StreamIO::WriteInt32(Stream, FTopLeft.x());
-    n += StreamIO::WriteInt32(Stream, FTopLeft.y());
-    n += StreamIO::WriteStreamString(Stream, FCaption);
-    n += FontRecord::WriteFontRecord(Stream, FFont);
-    n += FShadowParam.WriteToStream(Stream);
-    n += StreamIO::WriteBool(Stream, FVertical);
-    n += StreamIO::WriteByte(Stream, FTextAlpha);
+    TStreamWriter out(Stream);
+    n += out.Int32(FTopLeft.x());
+    n += out.Int32(FTopLeft.y());
+    n += out.String(FCaption);
+    n += FontRecord::WriteFontRecord(out, FFont);
+    n += FShadowParam.WriteToStream(out);
+    n += out.Bool(FVertical);
+    n += out.Byte(FTextAlpha);
     return n;
 }
 

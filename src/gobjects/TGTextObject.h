@@ -1,11 +1,11 @@
 #pragma once
 #include "gobjects/TAbstractGObject.h"
 #include "gobjects/TFont.h"
-#include "gobjects/TShadowParam.h"
+#include "gobjects/TShadowedText.h"
 
 // A free text label, horizontal or vertical, with a soft shadow. Its bounds are the
 // measured text plus room for the shadow.
-class TGTextObject : public TAbstractGObject
+class TGTextObject : public TAbstractGObject, public TShadowedText
 {
     KORVANE_GCLASS(TGTextObject)
 public:
@@ -20,16 +20,8 @@ public:
     void SetVertical(bool Value);
     quint8 TextAlpha() const { return FTextAlpha; }
     void SetTextAlpha(quint8 Value);
-    bool ShowShadow() const { return FShadowParam.ShowShadow; }
+    // The other shadow settings come from TShadowedText.
     void SetShowShadow(bool Value);
-    TColor SdowColor() const { return FShadowParam.ShadowColor; }
-    void SetSdowColor(TColor Value);
-    quint8 ShadowSize() const { return FShadowParam.ShadowSize; }
-    void SetShadowSize(quint8 Value);
-    quint8 ShadowPosition() const { return FShadowParam.ShadowPosition; }
-    void SetShadowPosition(quint8 Value);
-    quint8 ShadowIntensivity() const { return FShadowParam.ShadowIntensivity; }
-    void SetShadowIntensivity(quint8 Value);
 
     QPoint GetPosition() const override { return FTopLeft; }
     void SetPosition(const QPoint &Value) override;
@@ -43,12 +35,10 @@ public:
     void MouseUp(TMouseButton, TShiftState, int, int) override {}
 
 private:
+    void ShadowChanged() override { Invalidate(); }
     // Stores a change that moves the bounds.
     template <class T>
     void StoreMeasured(T &Field, T Value);
-    // Stores a shadow setting; repaints only when the shadow shows.
-    template <class T>
-    void StoreShadow(T &Field, T Value);
 
     QPoint FTopLeft;
     QString FCaption;
@@ -56,5 +46,4 @@ private:
     TRect FBoundsRect;
     bool FVertical = false;
     quint8 FTextAlpha = 0;
-    TShadowParam FShadowParam;
 };

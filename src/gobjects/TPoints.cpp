@@ -1,7 +1,8 @@
 #include "gobjects/TPoints.h"
 
 #include "core/EKorvaneError.h"
-#include "core/StreamIO.h"
+#include "core/TStreamReader.h"
+#include "core/TStreamWriter.h"
 #include "gobjects/GStreamFrame.h"
 #include "gobjects/TAbstractGObject.h"
 
@@ -50,32 +51,44 @@ void TPoints::Clear()
 
 qint64 TPoints::WriteToStream(QIODevice &Stream) const
 {
-    qint64 n = StreamIO::WriteBytes(Stream, Mark());
-    n += StreamIO::WriteInt32(Stream, qint32(FItems.size()));
+    TStreamWriter out(Stream);
+    return WriteToStream(out);
+}
+
+qint64 TPoints::WriteToStream(TStreamWriter &Out) const
+{
+    qint64 n = Out.Bytes(Mark());
+    n += Out.Int32(qint32(FItems.size()));
     for (const QPoint &p : FItems) {
-        n += StreamIO::WriteInt32(Stream, p.x());
-        n += StreamIO::WriteInt32(Stream, p.y());
+        n += Out.Int32(p.x());
+        n += Out.Int32(p.y());
     }
     return n;
 }
 
 qint64 TPoints::ReadFromStream(QIODevice &Stream)
 {
-    QByteArray mark;
-    qint64 n = StreamIO::ReadBytes(Stream, Mark().size(), mark);
-    if (mark != Mark())
+    TStreamReader in(Stream);
+    return ReadFromStream(in);
+}
+
+qint64 TPoints::ReadFromStream(TStreamReader &In)
+{
+    bool markOk = false;
+    qint64 n = In.Mark(Mark(), markOk);
+    if (!markOk)
         return n;
     qint32 count = 0;
-    const qint64 countBytes = StreamIO::ReadInt32(Stream, count);
+    const qint64 countBytes = In.Int32(count);
     n += countBytes;
-    if (countBytes != 4 || count < 0 || qint64(count) * 8 > StreamIO::BytesLeft(Stream))
+    if (countBytes != 4 || count < 0 || qint64(count) * 8 > In.BytesLeft())
         throw EKorvaneError(GStreamFrame::BadMarkMessage(QStringLiteral("TPoints")));
     QVector<QPoint> items;
     items.reserve(count);
     for (qint32 i = 0; i < count; ++i) {
         qint32 x = 0, y = 0;
-        n += StreamIO::ReadInt32(Stream, x);
-        n += StreamIO::ReadInt32(Stream, y);
+        n += In.Int32(x);
+        n += In.Int32(y);
         items.append(QPoint(x, y));
     }
     FItems = std::move(items);

@@ -3,6 +3,8 @@
 #include <QVector>
 
 class QIODevice;
+class TStreamReader;
+class TStreamWriter;
 class TAbstractGObject;
 
 // The vertices of a line or curve. Every insertion or removal tells the owning
@@ -26,10 +28,12 @@ public:
 
     // The mark "Points frame", the 32-bit count and the points (x, y as 32-bit).
     qint64 WriteToStream(QIODevice &Stream) const;
+    qint64 WriteToStream(TStreamWriter &Out) const;
     // When the 12 bytes read are not the mark, the points stay as they were and
     // nothing more is read (the caller goes on right after those bytes). Throws
     // EKorvaneError when the count does not fit the bytes left.
     qint64 ReadFromStream(QIODevice &Stream);
+    qint64 ReadFromStream(TStreamReader &In);
 
     static const QByteArray &Mark();
 

@@ -1,34 +1,46 @@
 #include "gobjects/TShadowParam.h"
 
 #include "core/EKorvaneError.h"
-#include "core/StreamIO.h"
+#include "core/TStreamReader.h"
+#include "core/TStreamWriter.h"
 
 #include <QIODevice>
 #include <QtEndian>
 
 qint64 TShadowParam::WriteToStream(QIODevice &stream) const
 {
-    QByteArray rec(StreamSize, '\0');
+    TStreamWriter out(stream);
+    return WriteToStream(out);
+}
+
+qint64 TShadowParam::WriteToStream(TStreamWriter &out) const
+{
+    char rec[StreamSize] = {};
     rec[4] = char(ShowShadow ? 1 : 0);
     rec[5] = char(ShadowPosition);
     rec[6] = char(ShadowSize);
-    qToLittleEndian<quint32>(ShadowColor, rec.data() + 8);
+    qToLittleEndian<quint32>(ShadowColor, rec + 8);
     rec[12] = char(ShadowIntensivity);
-    return StreamIO::WriteBytes(stream, rec);
+    return out.Bytes(rec, StreamSize);
 }
 
 qint64 TShadowParam::ReadFromStream(QIODevice &stream)
 {
-    QByteArray rec;
-    if (StreamIO::BytesLeft(stream) < StreamSize
-        || StreamIO::ReadBytes(stream, StreamSize, rec) != StreamSize)
+    TStreamReader in(stream);
+    return ReadFromStream(in);
+}
+
+qint64 TShadowParam::ReadFromStream(TStreamReader &in)
+{
+    char rec[StreamSize];
+    if (in.Bytes(rec, StreamSize) != StreamSize)
         throw EKorvaneError(
             QStringLiteral("Неверные данные, либо позиция в потоке.\r\nTShadowParam.ReadFromStream"));
     Shadow = QImage();
     ShowShadow = rec[4] != 0;
     ShadowPosition = quint8(rec[5]);
     ShadowSize = quint8(rec[6]);
-    ShadowColor = qFromLittleEndian<quint32>(rec.constData() + 8);
+    ShadowColor = qFromLittleEndian<quint32>(rec + 8);
     ShadowIntensivity = quint8(rec[12]);
     return StreamSize;
 }

@@ -4,6 +4,8 @@
 #include <QImage>
 
 class QIODevice;
+class TStreamReader;
+class TStreamWriter;
 
 // The soft drop shadow of a text: its settings and the cached shadow image.
 struct TShadowParam
@@ -23,6 +25,8 @@ struct TShadowParam
     // ShadowSize, padding, ShadowColor (32-bit), ShadowIntensivity, 3 bytes padding.
     static constexpr int StreamSize = 16;
     qint64 WriteToStream(QIODevice &stream) const;
+    qint64 WriteToStream(TStreamWriter &out) const;
     // Leaves the cache empty. Throws EKorvaneError when fewer than 16 bytes are left.
     qint64 ReadFromStream(QIODevice &stream);
+    qint64 ReadFromStream(TStreamReader &in);
 };

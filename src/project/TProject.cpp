@@ -105,7 +105,6 @@ void TProject::NewProject()
     ClearMaps();
     FShablon->Clear();
     FPictures->Clear();
-    FPictureBlock.clear();
     AddMap(CreateMap());
     FBackUpOnSave = true;
     FBackUpFolder = DefaultBackUpFolder();
@@ -158,11 +157,9 @@ bool TProject::ReadFromStream(QIODevice &Stream)
 
 void TProject::ReadBlocks(QIODevice &Stream)
 {
-    const qint64 picturesStart = Stream.pos();
+    QByteArray copy;
+    FPicturesRead = StreamIO::Peek(Stream, TGPictureList::StoreMark().size(), copy) == TGPictureList::StoreMark();
     FPictures->ReadFromStream(Stream);
-    const qint64 picturesEnd = Stream.pos();
-    Stream.seek(picturesStart);
-    FPictureBlock = Stream.read(picturesEnd - picturesStart);
 
     FShablon->ReadFromStream(Stream);
 
@@ -195,12 +192,16 @@ void TProject::ReadBlocks(QIODevice &Stream)
 
 void TProject::Adopt(TProject &Read)
 {
-    // The store is process-wide: its content is replaced, not the store itself, and
-    // it is read from the very bytes the file held (a wrong mark keeps its pictures).
-    QBuffer pictures(&Read.FPictureBlock);
-    pictures.open(QIODevice::ReadOnly);
-    FPictures->ReadFromStream(pictures);
-    FPictureBlock = std::move(Read.FPictureBlock);
+    // The store is process-wide: its content is replaced, not the store itself, by
+    // the pictures read aside (moved, not read again); a wrong mark keeps its pictures
+    // and, like any read of the store, clears its changed flag.
+    if (Read.FPicturesRead) {
+        FPictures->TakeContent(*Read.FPictures);
+    } else {
+        QBuffer nothing;
+        nothing.open(QIODevice::ReadOnly);
+        FPictures->ReadFromStream(nothing);
+    }
 
     // The template list and the column sets keep their identity: the window holds them.
     FShablon->Clear();

@@ -109,7 +109,9 @@ private:
 
     std::unique_ptr<TGPictureList> FOwnPictures;
     TGPictureList *FPictures;
-    QByteArray FPictureBlock;
+    // Whether the file's picture block began with the store's mark (a read project
+    // only): Adopt then takes its pictures over, else the store keeps its own.
+    bool FPicturesRead = false;
     std::unique_ptr<TGObjectList> FShablon;
     std::vector<std::unique_ptr<TProjectMap>> FMaps;
     TMenuListBytes FMenus{true};
