@@ -116,6 +116,7 @@ TKorvaneMainForm::TKorvaneMainForm(QWidget *parent)
     CreateMenus();
     CreateToolBars();
     CreateDocks();
+    CreateMapEditMenus();
     CreateStatusBar();
 
     const QPointer<TKorvaneMainForm> self(this);
@@ -412,14 +413,7 @@ void TKorvaneMainForm::CreateDocks()
     FConsolePanel->setWidget(FConsoleTabs);
     addDockWidget(Qt::BottomDockWidgetArea, FConsolePanel);
 
-    FShablonPanel = new QDockWidget(QStringLiteral("Шаблоны"), this);
-    FShablonPanel->setObjectName(QStringLiteral("ShablonPanel"));
-    FShablonTreeView = new QTreeWidget(FShablonPanel);
-    FShablonTreeView->setObjectName(QStringLiteral("ShablonTreeView"));
-    FShablonTreeView->setHeaderHidden(true);
-    FShablonTreeView->setRootIsDecorated(false);
-    FShablonPanel->setWidget(FShablonTreeView);
-    addDockWidget(Qt::RightDockWidgetArea, FShablonPanel);
+    CreateTemplatesPanel();
 }
 
 void TKorvaneMainForm::CreateStatusBar()

@@ -5,6 +5,7 @@
 #include "app/TProjectProperties.h"
 #include "app/TShellHooks.h"
 #include "gobjects/TColor.h"
+#include "gobjects/TGInput.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -20,6 +21,7 @@ class QDockWidget;
 class QIODevice;
 class QKeyEvent;
 class QLabel;
+class QMimeData;
 class QMenu;
 class QScrollArea;
 class QStackedWidget;
@@ -29,10 +31,12 @@ class QToolBar;
 class QTreeWidget;
 class QWheelEvent;
 class TEditCommands;
+class TAbstractGObject;
 class TFindCombo;
 class TGObjEditor;
 class TGObjectList;
 class TGPictureList;
+class TMapEditMenus;
 class TMapListPage;
 class TPingScheduler;
 class TProject;
@@ -41,6 +45,7 @@ class TViewModeMenus;
 class TPublicCommands;
 class TStyleControls;
 class TRecentFiles;
+class TShablonTreeView;
 class TToolbarDock;
 class TWelcomePage;
 class TZoomTrack;
@@ -188,6 +193,19 @@ public:
     }
     void SetConnectionSource(std::function<TConnectionState()> source) { FConnectionSource = std::move(source); }
 
+    // Edit-mode context menus and templates (TKorvaneMainFormTemplates.cpp).
+    TShablonTreeView *ShablonTreeView() const { return FShablonTreeView; }
+    TMapEditMenus *MapEditMenus() const { return FMapEditMenus; }
+    // Template drops on a map (map coordinates): accepted only for a row of this
+    // window's templates panel over a map open for editing; a drop places a copy.
+    bool TemplateDragOver(TGObjEditor *map, const QMimeData *data) const;
+    bool TemplateDrop(TGObjEditor *map, const QMimeData *data, QPoint pt);
+    // goAddToTemplate and goExchange on a map.
+    void AddToTemplate(TGObjEditor *map);
+    void ExchangeTemplate(TGObjEditor *map);
+    // "Удалить" of the templates panel, for the selected template.
+    void DeleteTemplate();
+
 signals:
     void StatusBarRefreshed();
 
@@ -206,6 +224,8 @@ private:
     void CreateStatusBar();
     void CreateTimers();
     void CreateWelcomePage();
+    void CreateTemplatesPanel();
+    void CreateMapEditMenus();
     // First show, in order.
     void FirstShow();
     void ShowLoadWarning();
@@ -315,7 +335,9 @@ private:
     QDockWidget *FConsolePanel = nullptr;
     QTabWidget *FConsoleTabs = nullptr;
     QDockWidget *FShablonPanel = nullptr;
-    QTreeWidget *FShablonTreeView = nullptr;
+    TShablonTreeView *FShablonTreeView = nullptr;
+    // Edit-mode context menus and templates.
+    TMapEditMenus *FMapEditMenus = nullptr;
     QLabel *FMainStatus = nullptr;
     QLabel *FStMouse = nullptr;
     QLabel *FStObjects = nullptr;

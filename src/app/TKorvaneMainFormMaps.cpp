@@ -74,6 +74,8 @@ TGObjEditor *TKorvaneMainForm::CreateMap()
         MapMouseUp(sender, int(button), x, y);
     });
     WatchMapForEngine(map);
+    map->SetOnDragOver([this](TGObjEditor *m, const QMimeData *data, QPoint) { return TemplateDragOver(m, data); });
+    map->SetOnDrop([this](TGObjEditor *m, const QMimeData *data, QPoint pt) { return TemplateDrop(m, data, pt); });
     return map;
 }
 
@@ -490,6 +492,16 @@ void TKorvaneMainForm::RunEditCommand(const QString &name)
             map->CancelAddAction();
         else if (name == QLatin1String("edPlainText"))
             EditObjectProperties(map);
+        else if (name == QLatin1String("goLineAddPoint") || name == QLatin1String("goArcAddSection"))
+            map->LineAddPoint();
+        else if (name == QLatin1String("goLineRemovePoint"))
+            map->LineRemovePoint(3);
+        else if (name == QLatin1String("goArcDelSection"))
+            map->LineRemovePoint(5);
+        else if (name == QLatin1String("goAddToTemplate"))
+            AddToTemplate(map);
+        else if (name == QLatin1String("goExchange"))
+            ExchangeTemplate(map);
     } catch (const EKorvaneError &error) {
         Ask(QMessageBox::Critical, QStringLiteral("Korvane"), error.Message(), QMessageBox::Ok);
     }

@@ -10,6 +10,7 @@
 #include "gobjects/TGIconObject.h"
 #include "gobjects/TGObjectList.h"
 #include "gobjects/TGPictureList.h"
+#include "app/TShablonTreeView.h"
 #include "project/TProject.h"
 #include "project/TProjectBackup.h"
 #include "project/TProjectFile.h"
@@ -319,18 +320,8 @@ void TKorvaneMainForm::TakeMapsFromProject()
 
 void TKorvaneMainForm::FillShablonTree()
 {
-    if (!FShablonTreeView)
-        return;
-    FShablonTreeView->clear();
-    const TGObjectList &templates = FProject->Shablon();
-    for (int i = 0; i < templates.Count(); ++i) {
-        const TAbstractGObject *object = templates.Items(i);
-        QString caption = object->ClassName();
-        if (const auto *icon = dynamic_cast<const TGIconObject *>(object); icon && !icon->Caption().isEmpty())
-            caption = icon->Caption();
-        auto *item = new QTreeWidgetItem(FShablonTreeView, QStringList{caption});
-        item->setData(0, Qt::UserRole, i);
-    }
+    if (FShablonTreeView)
+        FShablonTreeView->Rebuild();
 }
 
 void TKorvaneMainForm::ForgetPictureChanges()

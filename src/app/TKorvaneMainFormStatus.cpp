@@ -248,7 +248,7 @@ bool TKorvaneMainForm::eventFilter(QObject *watched, QEvent *event)
 
 void TKorvaneMainForm::MapMouseUp(TGObjEditor *map, int button, int x, int y)
 {
-    if (button != mbRight || map != ActiveMap() || AddingOnMap(map))
+    if (button != mbRight || map != ActiveMap() || map->InDrag() || map->ActiveAction() != geaView)
         return;
     const QPoint at = map->mapToGlobal(QPoint(x, y));
     if (!FROToolMode) {

@@ -24,6 +24,7 @@ class TAbstractGObject;
 class TGObgectAbstractData;
 class TGObjectEditorList;
 class TGObjectList;
+class TGPolyLine;
 class TGPictureList;
 class THostLinkList;
 
@@ -207,6 +208,11 @@ public:
     static std::unique_ptr<TAbstractGObject> MakeTemplate(TAbstractGObject *Obj, TGObjectList *AParent);
     TAbstractGObject *PutTemplateTo(TAbstractGObject *Template, QPoint Pt, bool DoClearSelection);
     void ChangeTemplate(TAbstractGObject *Template);
+    // The focused line or arc (none for other objects): a point at the hot point (an
+    // arc adds a section), or its hot vertex removed; a line with fewer than MinPoints
+    // points is deleted instead (3 for lines, 5 for arcs).
+    void LineAddPoint();
+    void LineRemovePoint(int MinPoints);
 
     // --- attributes of the selection (the style controls) ---
     // Each applies to the selected objects of the classes it concerns and records only
@@ -335,6 +341,7 @@ private:
     void DiscardLine();
     void ReadMapFrom(QIODevice &Stream);
     std::unique_ptr<TAbstractGObject> CopyOf(TAbstractGObject *Obj);
+    TGPolyLine *FocusedLine() const;
 
     TMapProperties FProps;
     QStringList FFullRight;
