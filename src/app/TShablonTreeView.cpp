@@ -1,11 +1,13 @@
 #include "app/TShablonTreeView.h"
 
 #include "gobjects/TAbstractGObject.h"
+#include "gobjects/TGIconObject.h"
 #include "gobjects/TGObjectList.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QMimeData>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -31,7 +33,13 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
+        // The row's text names the template for lookups and readers; the picture shows it.
+        QStyleOptionViewItem plain(option);
+        initStyleOption(&plain, index);
+        plain.text.clear();
+        const QWidget *widget = plain.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, widget);
         TAbstractGObject *item = Template(index);
         if (!item)
             return;
@@ -54,6 +62,13 @@ private:
 
     TShablonTreeView *FView;
 };
+
+// An icon by its caption, anything else by its class.
+QString Caption(const TAbstractGObject *item)
+{
+    const auto *icon = dynamic_cast<const TGIconObject *>(item);
+    return icon && !icon->Caption().isEmpty() ? icon->Caption() : item->ClassName();
+}
 
 QByteArray ProcessTag()
 {
@@ -91,7 +106,7 @@ void TShablonTreeView::Rebuild()
         auto *item = new QTreeWidgetItem(this);
         item->setData(0, Qt::UserRole, i);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
-        item->setToolTip(0, FTemplates->Items(i)->ClassName());
+        item->setText(0, Caption(FTemplates->Items(i)));
     }
     if (current >= 0 && current < count)
         SetCurrentTemplate(current);
