@@ -148,6 +148,11 @@ int TShablonTreeView::TemplateIndexOf(const QMimeData *data)
     return ok && index >= 0 ? index : -1;
 }
 
+void TShablonTreeView::startDrag(Qt::DropActions)
+{
+    QTreeWidget::startDrag(Qt::CopyAction);
+}
+
 QStringList TShablonTreeView::mimeTypes() const
 {
     return {MimeType()};

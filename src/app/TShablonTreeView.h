@@ -31,6 +31,8 @@ public:
     static int TemplateIndexOf(const QMimeData *data);
 
 protected:
+    // Only ever a copy: whatever takes the drop, the row stays.
+    void startDrag(Qt::DropActions supportedActions) override;
     QStringList mimeTypes() const override;
     QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override;
 
