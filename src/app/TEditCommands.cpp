@@ -77,7 +77,9 @@ TEditCommands::TEditCommands(QObject *owner)
             action->setShortcut(QKeySequence(QString::fromLatin1(row.Shortcut)));
             action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         }
-        action->setEnabled(false);
+        // The command rules never touch these two, so they keep the enabled state they
+        // are made with; both do nothing without an active map.
+        action->setEnabled(name == QLatin1String("goArcAdd") || name == QLatin1String("goCancelAddObject"));
         FActions.append(action);
         FByName.insert(name, action);
     }

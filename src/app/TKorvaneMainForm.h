@@ -203,7 +203,8 @@ public:
     // goAddToTemplate and goExchange on a map.
     void AddToTemplate(TGObjEditor *map);
     void ExchangeTemplate(TGObjEditor *map);
-    // "Удалить" of the templates panel, for the selected template.
+    // "Свойства" and "Удалить" of the templates panel, for the selected template.
+    void EditTemplateProperties();
     void DeleteTemplate();
 
 signals:

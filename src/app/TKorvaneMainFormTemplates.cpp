@@ -2,12 +2,14 @@
 // maps and the template commands.
 #include "app/TKorvaneMainForm.h"
 
+#include "app/TIconEditorForm.h"
 #include "app/TMapEditMenus.h"
 #include "app/TShablonChooser.h"
 #include "app/TShablonTreeView.h"
 #include "editor/TGObjEditor.h"
 #include "gobjects/TAbstractGObject.h"
 #include "gobjects/TGObjectList.h"
+#include "gobjects/TGPictureList.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -32,16 +34,18 @@ void TKorvaneMainForm::CreateTemplatesPanel()
 
     auto *menu = new QMenu(FShablonTreeView);
     menu->setObjectName(QStringLiteral("ShablonPopupMenu"));
-    // The object properties dialog is not part of this build; the item stays for its place.
     QAction *properties = menu->addAction(QStringLiteral("Свойства"));
     properties->setObjectName(QStringLiteral("ShablonProperties"));
-    properties->setEnabled(false);
+    connect(properties, &QAction::triggered, this, &TKorvaneMainForm::EditTemplateProperties);
     QAction *remove = menu->addAction(QStringLiteral("Удалить"));
     remove->setObjectName(QStringLiteral("ShablonDelete"));
     connect(remove, &QAction::triggered, this, &TKorvaneMainForm::DeleteTemplate);
     FShablonTreeView->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FShablonTreeView, &QWidget::customContextMenuRequested, this, [this, menu, remove](const QPoint &at) {
-        remove->setEnabled(FShablonTreeView->CurrentTemplate() >= 0);
+    connect(FShablonTreeView, &QWidget::customContextMenuRequested, this,
+            [this, menu, properties, remove](const QPoint &at) {
+        const bool onTemplate = FShablonTreeView->CurrentTemplate() >= 0;
+        properties->setEnabled(onTemplate);
+        remove->setEnabled(onTemplate);
         menu->popup(FShablonTreeView->viewport()->mapToGlobal(at));
     });
 }
@@ -101,6 +105,19 @@ void TKorvaneMainForm::ExchangeTemplate(TGObjEditor *map)
     if (index < 0 || index >= Shablon().Count())
         return;
     map->ChangeTemplate(Shablon().Items(index));
+}
+
+// A template has no map: the window edits it directly, without an undo step.
+void TKorvaneMainForm::EditTemplateProperties()
+{
+    const int index = FShablonTreeView->CurrentTemplate();
+    if (index < 0 || index >= Shablon().Count())
+        return;
+    if (!TIconEditorForm::Edit(*Shablon().Items(index), nullptr, FHooks, this,
+                               [this] { return ChoosePicture(TGPictureList::Global()); }))
+        return;
+    FillShablonTree();
+    EnableSave();
 }
 
 void TKorvaneMainForm::DeleteTemplate()

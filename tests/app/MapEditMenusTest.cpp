@@ -1,6 +1,7 @@
 // Edit-mode context menus of a map, the templates panel, template drops and exchange.
 #include "MainFormFixture.h"
 
+#include "app/TIconEditorForm.h"
 #include "app/TMapEditMenus.h"
 #include "app/TShablonChooser.h"
 #include "app/TShablonTreeView.h"
@@ -19,6 +20,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTest>
@@ -476,4 +479,36 @@ TEST_F(MapEditMenus, ExchangeOnAMixedSelectionKeepsOrderAndHosts)
     Form->Hooks().Exec = [](QDialog &) { return int(QDialog::Rejected); };
     Edit("goExchange")->trigger();
     EXPECT_EQ(objects.Items(0), newFirst);
+}
+
+TEST_F(MapEditMenus, TemplatePropertiesEditTheTemplateAndAskForASave)
+{
+    auto text = std::make_unique<TGTextObject>();
+    text->SetCaption(QStringLiteral("Надпись"));
+    TGTextObject *stored = text.get();
+    Form->Shablon().Add(std::move(text));
+    Form->ShablonTreeView()->Rebuild();
+    Form->ShablonTreeView()->SetCurrentTemplate(0);
+    ASSERT_FALSE(Form->PublicAction(QStringLiteral("mSave"))->isEnabled());
+
+    Form->Hooks().Exec = [](QDialog &dialog) {
+        auto *form = dynamic_cast<TIconEditorForm *>(&dialog);
+        if (!form)
+            return int(QDialog::Rejected);
+        form->TextEdit()->setPlainText(QStringLiteral("Шлюз  \n"));
+        form->OkButton()->click();
+        return dialog.result();
+    };
+    Form->EditTemplateProperties();
+    EXPECT_EQ(stored->Caption(), QStringLiteral("Шлюз"));
+    Form->UpdateActions();
+    EXPECT_TRUE(Form->PublicAction(QStringLiteral("mSave"))->isEnabled());
+}
+
+TEST_F(MapEditMenus, ArcAddingAndObjectChoosingAreAlwaysOffered)
+{
+    // Neither is governed by the command rules; "Выбор объектов" heads the empty map's menu.
+    Form->UpdateActions();
+    EXPECT_TRUE(Edit("goArcAdd")->isEnabled());
+    EXPECT_TRUE(Edit("goCancelAddObject")->isEnabled());
 }
