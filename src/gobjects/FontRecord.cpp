@@ -32,10 +32,13 @@ void WideFace(const QString &name, char *face)
     qToLittleEndian<quint16>(name.utf16(), units, face);
 }
 
+// A face name is at most FaceChars - 1 characters: the last place holds the
+// terminator. A record without one reads as the name the writer would store, so that
+// what is read writes back the same.
 QString FaceFromWide(const char *data)
 {
     int units = 0;
-    while (units < FaceChars && qFromLittleEndian<quint16>(data + 2 * units) != 0)
+    while (units < FaceChars - 1 && qFromLittleEndian<quint16>(data + 2 * units) != 0)
         ++units;
     QString name(units, Qt::Uninitialized);
     qFromLittleEndian<quint16>(data, units, name.data());
@@ -44,7 +47,7 @@ QString FaceFromWide(const char *data)
 
 QString FaceFromAnsi(const char *data)
 {
-    const QByteArray bytes(data, FaceChars);
+    const QByteArray bytes(data, FaceChars - 1);
     const int end = bytes.indexOf('\0');
     return AnsiCodec::FromAnsi(end < 0 ? bytes : bytes.left(end));
 }

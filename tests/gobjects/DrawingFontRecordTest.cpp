@@ -70,6 +70,36 @@ TEST(DrawingFontRecord, RoundTripKeepsEveryAttribute)
     EXPECT_EQ(back.Size(), 20);
 }
 
+// Found by fuzzing: a face that fills all 32 places without a terminator read as 32
+// characters but was written back as 31, so the record did not round-trip.
+TEST(DrawingFontRecord, UnterminatedFaceReadsAsTheNameWrittenBack)
+{
+    struct TCase
+    {
+        const char *name;
+        QByteArray record;
+    };
+    QByteArray wide = Hex("5C 00 00 00  00 00 00 00") + QByteArray(28, '\0');
+    for (int i = 0; i < 32; ++i)
+        wide += Hex("41 00");
+    QByteArray ansi = Hex("3C 00 00 00  00 00 00 00") + QByteArray(28, '\0') + QByteArray(32, 'A');
+    for (const TCase &c : {TCase{"wide", wide}, TCase{"ansi", ansi}}) {
+        QByteArray bytes = c.record;
+        QBuffer in(&bytes);
+        in.open(QIODevice::ReadOnly);
+        TFont font;
+        FontRecord::ReadFontRecord(in, font);
+        EXPECT_EQ(font.Name(), QString(31, QLatin1Char('A'))) << c.name;
+        QByteArray written = Written(font);
+        QBuffer again(&written);
+        again.open(QIODevice::ReadOnly);
+        TFont back;
+        FontRecord::ReadFontRecord(again, back);
+        EXPECT_TRUE(back.SameAs(font)) << c.name;
+        EXPECT_EQ(Written(back), written) << c.name;
+    }
+}
+
 TEST(DrawingFontRecord, ReadsOlderAnsiRecord)
 {
     // L = 60: colour, then the record with a 32-byte windows-1251 face name.
