@@ -1,3 +1,4 @@
+#include "EngineTestSupport.h"
 #include "MainFormFixture.h"
 
 #include "app/TCommandRules.h"
@@ -28,26 +29,6 @@
 #include <functional>
 
 namespace {
-
-bool WaitFor(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
-
-// Turns the window's ping engine on for one test, and off again after it.
-class EngineOn
-{
-public:
-    EngineOn() { qputenv("KORVANE_PING_ENGINE", QByteArrayLiteral("on")); }
-    ~EngineOn() { qputenv("KORVANE_PING_ENGINE", QByteArrayLiteral("off")); }
-};
 
 // A name service that knows nothing and asks nobody: the resolve workers of these
 // tests never reach a real server.

@@ -1,3 +1,4 @@
+#include "EngineTestSupport.h"
 #include "MainFormFixture.h"
 #include "TestSupport.h"
 
@@ -40,25 +41,6 @@
 using testsupport::FixturePath;
 
 namespace {
-
-bool WaitFor(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
-
-class EngineOn
-{
-public:
-    EngineOn() { qputenv("KORVANE_PING_ENGINE", QByteArrayLiteral("on")); }
-    ~EngineOn() { qputenv("KORVANE_PING_ENGINE", QByteArrayLiteral("off")); }
-};
 
 // Names for the two loopback nodes, given without asking any name server: the real
 // resolvers would send queries beyond this machine.
