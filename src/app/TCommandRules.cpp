@@ -21,7 +21,14 @@ const QStringList &TCommandRules::SelectionCommands()
         QStringLiteral("goAddToTemplate"), QStringLiteral("goExchange"), QStringLiteral("goCut"),
         QStringLiteral("goCopy"),        QStringLiteral("goDelete"),     QStringLiteral("itaLeft"),
         QStringLiteral("itaRight"),      QStringLiteral("itaTop"),       QStringLiteral("itaBottom"),
-        QStringLiteral("FontsToolBar"),
+        // The fonts toolbar: its boxes go with the bar, its commands one by one, since
+        // a command keeps its shortcut however its toolbar is set.
+        QStringLiteral("FontsToolBar"),  QStringLiteral("gotBold"),      QStringLiteral("gotItalic"),
+        QStringLiteral("goTextUnderLine"), QStringLiteral("gotStrikeOut"), QStringLiteral("taaLeft"),
+        QStringLiteral("taaCenter"),     QStringLiteral("taaRight"),     QStringLiteral("goTextHorizontal"),
+        QStringLiteral("goTextVertical"),
+        // Sits on the object operations toolbar.
+        QStringLiteral("goImageTo100"),
     };
     return names;
 }

@@ -6,6 +6,7 @@
 #include "app/TCommandRules.h"
 #include "app/TFindCashe.h"
 #include "app/TFindCombo.h"
+#include "app/TStyleControls.h"
 #include "app/TToolbarDock.h"
 #include "app/TViewModeMenus.h"
 #include "app/TZoomTrack.h"
@@ -133,6 +134,8 @@ void TKorvaneMainForm::UpdateActions()
             action->setEnabled(it.value());
         else if (QAction *edit = EditAction(it.key()))
             edit->setEnabled(it.value());
+        else if (QAction *style = FStyleControls ? FStyleControls->Action(it.key()) : nullptr)
+            style->setEnabled(it.value());
         else if (QToolBar *bar = findChild<QToolBar *>(it.key()))
             bar->setEnabled(it.value());
     }

@@ -3,6 +3,7 @@
 #include "app/TCommandRules.h"
 #include "app/TFindCashe.h"
 #include "app/TFindCombo.h"
+#include "app/TStyleControls.h"
 #include "app/TViewModeMenus.h"
 #include "editor/TGObjEditor.h"
 #include "gobjects/TGIconObject.h"
@@ -80,7 +81,8 @@ TEST_F(StatusInWindow, EveryCommandRuleNamesACommandOfTheWindowAndEditedMenusAsk
     QStringList names = rules.Enabled().keys();
     names += rules.Checked().keys();
     for (const QString &name : names)
-        EXPECT_TRUE(Form->PublicAction(name) || Form->EditAction(name) || Form->findChild<QToolBar *>(name))
+        EXPECT_TRUE(Form->PublicAction(name) || Form->EditAction(name) || Form->StyleControls()->Action(name) ||
+                    Form->findChild<QToolBar *>(name))
             << name.toStdString();
 
     QAction *save = Form->PublicAction(QStringLiteral("mSave"));

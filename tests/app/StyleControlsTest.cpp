@@ -251,8 +251,10 @@ TEST_F(StyleControls, CreationCommandsReadTheControls)
     Child<TColorPickerButton>("FillColor")->ChooseColor(clSilver);
     Child<TColorPickerButton>("ShadowColor")->ChooseColor(clNone);
     Child<QComboBox>("FontSizeCombo")->lineEdit()->setText(QString());
-    Style("gotItalic")->trigger();
-    Style("taaCenter")->trigger();
+    // Without a selection the style commands are disabled; their check marks are what
+    // the last focused object left there.
+    Style("gotItalic")->setChecked(true);
+    Style("taaCenter")->setChecked(true);
     Form->StyleControls()->ChooseShapeForm(sfStar);
 
     Form->EditAction(QStringLiteral("goLineAdd"))->trigger();
