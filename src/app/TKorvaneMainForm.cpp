@@ -218,8 +218,9 @@ void TKorvaneMainForm::CreateCentre()
     FTabPopupMenu->addSeparator();
     FTabPopupMenu->addAction(PublicAction(QStringLiteral("mROToolMode")));
     connect(FTabPopupMenu->addAction(QStringLiteral("Копировать (изображение)")), &QAction::triggered, this, [this] {
-        if (auto *map = static_cast<TGObjEditor *>(FMapTab->Page(TabOf(std::exchange(FTabMenuIndex, -1)))))
-            map->CopyBmpToClipBrd();
+        const int tab = TabOf(std::exchange(FTabMenuIndex, -1));
+        if (tab >= 0 && FMapTab->Kind(tab) == TMapTabStrip::pkMap)
+            static_cast<TGObjEditor *>(FMapTab->Page(tab))->CopyBmpToClipBrd();
     });
     connect(FTabPopupMenu->addAction(QStringLiteral("Сохранить  (изображение)")), &QAction::triggered, this, [this] {
         const int tab = TabOf(std::exchange(FTabMenuIndex, -1));

@@ -161,6 +161,15 @@ void TKorvaneMainForm::MapSelectorView()
 
 bool TKorvaneMainForm::EditMapProperties(TGObjEditor *map)
 {
+    if (!map)
+        return false;
+    // A published map is edited only while the server holds it locked for this
+    // user; without a server session the lock cannot be had.
+    if (map->IsPublished()) {
+        Ask(QMessageBox::Warning, QStringLiteral("Ошибка блокировки схемы"),
+            QStringLiteral("Отсутствует подключение к серверу"), QMessageBox::Ok);
+        return false;
+    }
     TMapPropertiesDialog dialog(*map, this);
     dialog.ChoosePicture = [this] { return ChoosePicture(TGPictureList::Global()); };
     if (FHooks.Exec(dialog) != QDialog::Accepted)
@@ -379,6 +388,12 @@ void TKorvaneMainForm::PutInScrollBox(TGObjEditor *map)
 
 void TKorvaneMainForm::ActivePageChanged(const TMapTabStrip::TPageRef &previous, int index)
 {
+    // Cleared however the change ends, or the controls would stop writing to maps.
+    struct TInternal
+    {
+        bool &Flag;
+        ~TInternal() { Flag = false; }
+    } internal{FInternalChange};
     FInternalChange = true;
     if (previous.Kind == TMapTabStrip::pkMap && previous.Page) {
         auto *left = static_cast<TGObjEditor *>(previous.Page);

@@ -8,6 +8,8 @@
 #include "app/TShablonTreeView.h"
 #include "editor/TGObjEditor.h"
 #include "gobjects/TAbstractGObject.h"
+#include "gobjects/TGIconObject.h"
+#include "gobjects/TGObgectAbstractData.h"
 #include "gobjects/TGObjectList.h"
 #include "gobjects/TGPictureList.h"
 
@@ -113,9 +115,12 @@ void TKorvaneMainForm::EditTemplateProperties()
     const int index = FShablonTreeView->CurrentTemplate();
     if (index < 0 || index >= Shablon().Count())
         return;
-    if (!TIconEditorForm::Edit(*Shablon().Items(index), nullptr, FHooks, this,
-                               [this] { return ChoosePicture(TGPictureList::Global()); }))
+    TAbstractGObject *item = Shablon().Items(index);
+    if (!TIconEditorForm::Edit(*item, nullptr, FHooks, this, [this] { return ChoosePicture(TGPictureList::Global()); }))
         return;
+    // A template stands for any node: a host binding made in the dialog is dropped.
+    if (auto *icon = dynamic_cast<TGIconObject *>(item); icon && icon->DataObject())
+        icon->SetDataObject(nullptr);
     FillShablonTree();
     EnableSave();
 }

@@ -125,14 +125,20 @@ void TMapTabStrip::RemovePage(int index)
             FHistory.removeAll(removed.Page);
         }
     }
+    const bool wasActive = FActive.Page == removed.Page && removed.Page;
     {
         const QSignalBlocker quiet(this);
         removeTab(index);
     }
     // The hovered tab's index is no longer what it was.
     StopDragHover();
-    if (count() == 0)
+    if (count() == 0) {
         FActive = {};
+        // No tab follows the last one, yet the page it leaves still keeps what it
+        // has to keep (a map its scroll position).
+        if (wasActive)
+            emit ActivePageChanged(removed, -1);
+    }
     emit PageRemoved(removed, count());
 }
 

@@ -366,10 +366,11 @@ void TStyleControls::CreateGridBar(QToolBar *bar)
     FGridSize->setToolTip(QStringLiteral("Шаг сетки"));
     FGridSize->setEditable(true);
     FGridSize->setInsertPolicy(QComboBox::NoInsert);
-    for (int size : {4, 5, 8, 10, 12, 15, 16, 20, 25, 30, 40, 50})
+    for (int size : GridSizes)
         FGridSize->addItem(QString::number(size));
     FGridSize->setValidator(new QIntValidator(1, 255, FGridSize));
-    FGridSize->setEditText(QStringLiteral("10"));
+    // A new map's grid step.
+    FGridSize->setEditText(QStringLiteral("8"));
     bar->addWidget(FGridSize);
     connect(FGridCheck, &QCheckBox::toggled, this, [this](bool on) {
         if (TGObjEditor *map = FActiveMap(); map && !FInternalChange)
@@ -589,12 +590,15 @@ void TStyleControls::FocusedObjectChanged(TGObjEditor *map)
 
 void TStyleControls::MapActivated(TGObjEditor *map)
 {
-    if (!map || !FGridCheck)
+    if (!FGridCheck)
         return;
     const bool was = FInternalChange;
     FInternalChange = true;
-    FGridCheck->setChecked(map->ShowGrid());
-    FGridSize->setEditText(QString::number(map->GridSize()));
+    // A page that is no map shows no grid.
+    FGridCheck->setChecked(map && map->ShowGrid());
+    // A step off the list is shown as it is: the box takes any step typed into it.
+    if (map)
+        FGridSize->setEditText(QString::number(map->GridSize()));
     FInternalChange = was;
 }
 

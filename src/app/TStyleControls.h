@@ -37,6 +37,8 @@ class TStyleControls : public QObject
     Q_OBJECT
 public:
     using TMapGetter = std::function<TGObjEditor *()>;
+    // The steps the grid size box offers.
+    static constexpr int GridSizes[] = {8, 16, 24, 32, 64};
 
     TStyleControls(QMainWindow *window, TToolbarDock &top, TToolbarDock &left, TEditCommands &commands,
                    bool &internalChange, TMapGetter activeMap);

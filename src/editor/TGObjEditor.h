@@ -172,7 +172,8 @@ public:
     // The map picture (objects' box + 10 px) at zoom 1.
     QImage GetObjectsNormBitmap();
     void CopyBmpToClipBrd();
-    // Encoder by extension: .bmp .jpg .gif .tiff .png, anything else BMP.
+    // Encoder by extension: .bmp .jpg .gif .tiff .png, anything else BMP. A file that
+    // cannot be written raises EKorvaneError; an empty map writes nothing.
     void SaveBmp(const QString &FileName);
     void CreateThumbnail();
     const QImage &Thumbnail() const { return FThumbnailBuf; }

@@ -2,6 +2,7 @@
 // deferred and clipped redraws, the cached picture during drags, sizing and export.
 #include "editor/TGObjEditor.h"
 
+#include "core/EKorvaneError.h"
 #include "editor/TGObjectEditorList.h"
 #include "editor/TMapRenderer.h"
 #include "gobjects/TAbstractGObject.h"
@@ -12,6 +13,7 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
@@ -467,7 +469,13 @@ void TGObjEditor::SaveBmp(const QString &FileName)
     QByteArray format;
     if (TGPictureList::GetEncoderClsid(mime, &format) < 0)
         format = "BMP";
-    GetObjectsNormBitmap().save(FileName, format.constData());
+    const QImage picture = GetObjectsNormBitmap();
+    // An empty map has no picture to write.
+    if (picture.isNull())
+        return;
+    QImageWriter writer(FileName, format);
+    if (!writer.write(picture))
+        throw EKorvaneError(FileName + QStringLiteral(": ") + writer.errorString());
 }
 
 void TGObjEditor::CreateThumbnail()
