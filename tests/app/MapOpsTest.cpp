@@ -3,6 +3,7 @@
 
 #include "app/TIconEditorForm.h"
 #include "app/TMapListPage.h"
+#include "app/TMapPropertiesDialog.h"
 #include "app/TMapTabStrip.h"
 #include "app/TShablonTreeView.h"
 #include "app/TStyleControls.h"
@@ -20,12 +21,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSlider>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <vector>
 
@@ -293,4 +301,132 @@ TEST(MapTabStripHistory, KeepsAboutTheLastHundredPagesLeft)
     strip.setCurrentIndex(60);
     EXPECT_EQ(strip.History().last(), &pages.at(129));
     EXPECT_EQ(strip.History().count(&pages.at(129)), 1);
+}
+
+TEST_F(MapOps, TabAndMapListMenusOfferTheMapCommands)
+{
+    const auto texts = [](const QMenu *menu) {
+        QStringList items;
+        for (const QAction *action : menu->actions())
+            items.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+        return items;
+    };
+    EXPECT_EQ(texts(Menu(*Form, "TabPopupMenu")),
+              (QStringList{"Закрыть закладку", "Добавить новую схему к проекту", "Удалить схему из проекта", "-",
+                           "Сохранить схему как", "-", "Разрешить редактирование", "Копировать (изображение)",
+                           "Сохранить  (изображение)", "-", "Свойства схемы"}));
+    EXPECT_EQ(texts(Form->MapListPage()->MapPrewiewPopUp()),
+              (QStringList{"Показать", "Изменить", "-", "Удалить", "-", "Копировать (изображение)",
+                           "Сохранить  (изображение)", "-", "Свойства"}));
+}
+
+TEST_F(MapOps, MapListOpensMapsByClickEnterAndMenu)
+{
+    TGObjEditor *a = AddMap(QStringLiteral("A"));
+    TGObjEditor *b = AddMap(QStringLiteral("B"));
+    a->SetReadOnly(false);
+    b->SetReadOnly(false);
+    Form->CloseTab();
+    Form->CloseTab();
+    Settle();
+    ASSERT_EQ(Form->MapTab()->count(), 1);
+    QListWidget *list = Form->MapListPage()->MapSelectList();
+    QWidget *viewport = list->viewport();
+    Settle();
+    const QPoint onA = list->visualItemRect(list->item(0)).center();
+    const QPoint onB = list->visualItemRect(list->item(1)).center();
+    ASSERT_FALSE(list->visualItemRect(list->item(0)).isEmpty());
+    const auto mouse = [viewport](QEvent::Type type, Qt::MouseButton button, QPoint at) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), button,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &event);
+    };
+
+    // A click is a press and a release on the same item.
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton, onA);
+    mouse(QEvent::MouseButtonRelease, Qt::LeftButton, onB);
+    EXPECT_EQ(Form->MapTab()->FindPage(a), -1);
+    EXPECT_EQ(Form->MapTab()->FindPage(b), -1);
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton, onA);
+    mouse(QEvent::MouseButtonRelease, Qt::LeftButton, onA);
+    EXPECT_EQ(Form->ActiveMap(), a);
+    EXPECT_TRUE(a->ReadOnly()) << "a map opened from the list opens for viewing";
+
+    Form->MapSelectorView();
+    list->setCurrentRow(1);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(list, &enter);
+    EXPECT_EQ(Form->ActiveMap(), b);
+    EXPECT_TRUE(b->ReadOnly());
+
+    // The menu opens over an item only.
+    Form->MapSelectorView();
+    QMenu *menu = Form->MapListPage()->MapPrewiewPopUp();
+    const QPoint empty(viewport->width() - 5, viewport->height() - 5);
+    ASSERT_EQ(list->itemAt(empty), nullptr);
+    QMouseEvent move(QEvent::MouseMove, empty, viewport->mapToGlobal(empty), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &move);
+    mouse(QEvent::MouseButtonPress, Qt::RightButton, empty);
+    mouse(QEvent::MouseButtonRelease, Qt::RightButton, empty);
+    EXPECT_FALSE(menu->isVisible());
+    mouse(QEvent::MouseButtonPress, Qt::RightButton, onA);
+    mouse(QEvent::MouseButtonRelease, Qt::RightButton, onA);
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+    EXPECT_EQ(Form->MapListPage()->SelectedMap(), a);
+
+    // "Изменить" opens the map for editing.
+    menu->actions().at(1)->trigger();
+    EXPECT_EQ(Form->ActiveMap(), a);
+    EXPECT_FALSE(Form->ROToolMode());
+    EXPECT_FALSE(a->ReadOnly());
+}
+
+TEST_F(MapOps, PropertiesPreviewAndFactsDescribeTheMap)
+{
+    TGPictureList &store = TGPictureList::Global();
+    const int router = store.AddOriginalStream(Fixture(QStringLiteral("app/router_24x16.png")));
+    TGObjEditor *map = AddMap(QStringLiteral("Офис"));
+    for (int i = 0; i < 2; ++i)
+        map->GObjects()->Add(Icon(QPoint(20 + 80 * i, 20), router));
+    auto bound = Icon(QPoint(20, 120));
+    auto link = std::make_unique<THostObjectLink>(bound.get());
+    link->SetAdress(QStringLiteral("127.0.0.3"));
+    bound->SetDataObject(std::move(link));
+    map->GObjects()->Add(std::move(bound));
+    map->SetColor(0x0000FF); // red, as colour values keep it
+
+    const QRgb red = qRgb(255, 0, 0);
+    const QRgb tile = store.Items(router).pixel(0, 0);
+    struct Case
+    {
+        const char *name;
+        int background;
+        int position;
+        QRgb corner;
+    } cases[] = {
+        {"no picture: the colour alone, opaque", -1, 200, red},
+        {"picture at position 0: the colour covers it", router, 0, red},
+        {"picture at position 255: the picture alone", router, 255, tile},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TMapPropertiesDialog dialog(*map, Form.get());
+        dialog.SetBackgroundIdx(c.background);
+        dialog.AlphaTrack()->setValue(c.position);
+        auto *preview = dialog.findChild<QToolButton *>(QStringLiteral("MapBackground"));
+        ASSERT_NE(preview, nullptr);
+        const QImage shown = preview->icon().pixmap(preview->iconSize()).toImage();
+        EXPECT_EQ(shown.pixel(0, 0), c.corner);
+    }
+
+    TMapPropertiesDialog dialog(*map, Form.get());
+    QStringList facts;
+    for (const QLabel *label : dialog.Pages()->widget(2)->findChildren<QLabel *>())
+        facts.append(label->text());
+    EXPECT_EQ(dialog.Pages()->tabText(2), QStringLiteral("Дополнительно"));
+    EXPECT_EQ(facts, (QStringList{QStringLiteral("Идентфикатор схемы - ") + map->GUID(), "Элементов - 3",
+                                  "Используется изображений - 1", "Элементов связаных с узлами TCP/IP - 1",
+                                  "Время последнего редактирования - ", "Создатель - "}));
 }
