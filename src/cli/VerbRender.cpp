@@ -60,6 +60,15 @@ int MapIndex(const TProject &project, const QString &file, const QString &which,
     return -1;
 }
 
+// The picture shows the map as a viewer sees it, whatever mode it was saved in:
+// no grid, selected objects in their own place.
+QImage ViewerPicture(TGObjectList &Objects, TMapProperties Props, TGPictureList &Pictures)
+{
+    Props.FReadOnly = true;
+    Props.FShowGrid = false;
+    return TMapRenderer::RenderMapPicture(Objects, Props, Pictures);
+}
+
 int Render(const QStringList &args, QTextStream &, QTextStream &err)
 {
     const bool project = !args.isEmpty() && IsProject(args[0]);
@@ -87,14 +96,14 @@ int Render(const QStringList &args, QTextStream &, QTextStream &err)
         if (index < 0)
             return 1;
         auto *map = static_cast<TProjectMapData *>(net.Maps(index));
-        picture = TMapRenderer::RenderMapPicture(map->Objects(), map->Props(), net.Pictures());
+        picture = ViewerPicture(map->Objects(), map->Props(), net.Pictures());
     } else {
         TGObjectList objects;
         TMapProperties props;
         QImage thumbnail;
         if (!cli::LoadKmap(in, objects, props, thumbnail, err))
             return 1;
-        picture = TMapRenderer::RenderMapPicture(objects, props, TGPictureList::Global());
+        picture = ViewerPicture(objects, props, TGPictureList::Global());
     }
     if (picture.isNull()) {
         cli::Complain(err, in, QStringLiteral("the map has no objects"));

@@ -119,3 +119,35 @@ TEST(ProjectRenderCli, MapOfAProjectByIndexOrGuid)
     EXPECT_EQ(run.Code, 1);
     EXPECT_TRUE(run.Err.contains(TProject::NotAProjectMessage())) << run.Err.toStdString();
 }
+
+// A map saved while it was being edited with its grid on is drawn as a viewer sees it.
+TEST(ProjectRenderCli, MapSavedInEditModeIsDrawnWithoutItsGrid)
+{
+    QTemporaryDir dir;
+    TGPictureList store;
+    TProject project(store);
+    project.SetMapFactory(TProjectMapData::Create);
+    project.SetBackUpOnSave(false);
+    for (const bool editing : {true, false}) {
+        auto map = std::make_unique<TProjectMapData>();
+        auto shape = std::make_unique<TGShape>(&map->Objects());
+        shape->SetPosition(QPoint(40, 40));
+        map->Objects().Add(std::move(shape));
+        map->Props().FReadOnly = !editing;
+        map->Props().FShowGrid = editing;
+        map->Props().FGridSize = 8;
+        project.AddMap(std::move(map));
+    }
+    const QString net = dir.filePath(QStringLiteral("grid.net"));
+    TProjectFile::Save(project, net);
+
+    QImage pictures[2];
+    for (int i = 0; i < 2; ++i) {
+        const QString out = dir.filePath(QStringLiteral("map%1.png").arg(i));
+        const TRun run = Korvanectl({QStringLiteral("render"), net, QString::number(i), QStringLiteral("-o"), out});
+        ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+        pictures[i] = QImage(out);
+    }
+    ASSERT_FALSE(pictures[0].isNull());
+    EXPECT_EQ(pictures[0], pictures[1]);
+}
