@@ -4,7 +4,8 @@
 //   BM_ReadFileBytes   vs BM_OpenProject      (reading the file + parsing every block)
 //                      and BM_ParseProject    (the same into an empty project)
 //   BM_WriteFileBytes  vs BM_SaveProject      (building the file + the same write)
-// and BM_RenderThumbnails is the map previews on their own (the save above keeps the
+// and BM_RenderThumbnails / BM_RenderThumbnailsAfterOpen are the map previews on their
+// own, with the texts' shadows cached and right after an open (the save above keeps the
 // previews it read, as a save of unchanged maps does).
 #include "gobjects/TGIconObject.h"
 #include "gobjects/TGObjectList.h"
@@ -168,12 +169,38 @@ void BM_BuildProjectInMemory(benchmark::State &state)
     }
 }
 
+void RenderThumbnails(TProject &project)
+{
+    for (int m = 0; m < project.MapCount(); ++m)
+        static_cast<TProjectMapData *>(project.Maps(m))->RenderThumbnail(project.Pictures());
+}
+
+// The previews of maps drawn before: the texts' shadows are cached (a save's refresh).
 void BM_RenderThumbnails(benchmark::State &state)
 {
     TProject &project = Project();
     for (auto _ : state)
-        for (int m = 0; m < project.MapCount(); ++m)
-            static_cast<TProjectMapData *>(project.Maps(m))->RenderThumbnail(project.Pictures());
+        RenderThumbnails(project);
+}
+
+// The previews of a project just opened: every text's shadow is made first.
+void BM_RenderThumbnailsAfterOpen(benchmark::State &state)
+{
+    Project();
+    TGPictureList store;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto target = std::make_unique<TProject>(store);
+        target->SetMapFactory(TProjectMapData::Create);
+        const TProjectFile::TOpenResult r = TProjectFile::Open(FilePath(), *target);
+        if (!r.Ok)
+            state.SkipWithError(r.Message.toStdString().c_str());
+        state.ResumeTiming();
+        RenderThumbnails(*target);
+        state.PauseTiming();
+        target.reset();
+        state.ResumeTiming();
+    }
 }
 
 BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond);
@@ -183,6 +210,7 @@ BENCHMARK(BM_WriteFileBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildProjectInMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderThumbnails)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderThumbnailsAfterOpen)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
