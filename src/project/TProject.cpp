@@ -114,10 +114,20 @@ void TProject::NewProject()
     FServerLogin.clear();
 }
 
+qint64 TProject::StreamSizeHint() const
+{
+    // Per picture: its GUID as a stream string, the entry mark and the length.
+    constexpr qint64 kPictureEntryBytes = 128;
+    constexpr qint64 kSlack = 1024 * 1024;
+    const qint64 pictures = FPictures->FullStreamSize() + FPictures->Count() * kPictureEntryBytes + 64;
+    return pictures + FStreamSizeWithoutPictures + FStreamSizeWithoutPictures / 4 + kSlack;
+}
+
 qint64 TProject::WriteBlocks(QIODevice &Stream)
 {
     qint64 n = StreamIO::WriteBytes(Stream, Magic());
-    n += FPictures->WriteToStream(Stream);
+    const qint64 pictures = FPictures->WriteToStream(Stream);
+    n += pictures;
     n += FShablon->WriteToStream(Stream, true);
     n += StreamIO::WriteInt32(Stream, qint32(FMaps.size()));
     for (const auto &map : FMaps)
@@ -133,6 +143,7 @@ qint64 TProject::WriteBlocks(QIODevice &Stream)
     n += StreamIO::WriteUInt32(Stream, FBackUpDelOld);
     n += StreamIO::WriteStreamString(Stream, FBackUpFolder);
     n += StreamIO::WriteStreamString(Stream, FProjectComment);
+    FStreamSizeWithoutPictures = n - pictures + 1;
     return n;
 }
 
@@ -160,6 +171,7 @@ void TProject::ReadBlocks(QIODevice &Stream)
     QByteArray copy;
     FPicturesRead = StreamIO::Peek(Stream, TGPictureList::StoreMark().size(), copy) == TGPictureList::StoreMark();
     FPictures->ReadFromStream(Stream);
+    const qint64 picturesEnd = Stream.pos();
 
     FShablon->ReadFromStream(Stream);
 
@@ -188,6 +200,7 @@ void TProject::ReadBlocks(QIODevice &Stream)
     quint8 end = 0;
     StreamIO::ReadByte(Stream, end);
     FEndByte = end;
+    FStreamSizeWithoutPictures = Magic().size() + Stream.pos() - picturesEnd;
 }
 
 void TProject::Adopt(TProject &Read)
@@ -223,6 +236,7 @@ void TProject::Adopt(TProject &Read)
     FBackUpFolder = Read.FBackUpFolder;
     FProjectComment = Read.FProjectComment;
     FHadProperties = Read.FHadProperties;
+    FStreamSizeWithoutPictures = Read.FStreamSizeWithoutPictures;
     FEndByte = Read.FEndByte;
     // Objects looked their pictures up in the store as it was while they were read.
     TGPictureUser::InvalidateAll();

@@ -84,6 +84,11 @@ public:
     // the grouping pages and the column sets stay.
     void NewProject();
 
+    // About the bytes the project's file takes, from the pictures as they are now and
+    // the rest as last read or written, with room to grow; never less than the truth
+    // unless the maps grew by more than a quarter since.
+    qint64 StreamSizeHint() const;
+
     // Blocks 1 to 13: everything but the end byte.
     qint64 WriteBlocks(QIODevice &Stream);
     // The whole file: the blocks and the end byte 0.
@@ -125,6 +130,8 @@ private:
     quint32 FBackUpDelOld = 1;
     QString FBackUpFolder;
     QString FProjectComment;
+    // The bytes of the last file read or written, all but the picture store's block.
+    qint64 FStreamSizeWithoutPictures = 0;
     bool FHadProperties = true;
     quint8 FEndByte = 0;
     TMapFactory FMapFactory;

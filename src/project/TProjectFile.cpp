@@ -8,10 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -25,6 +27,57 @@ void SyncFolder(const QString &FileName)
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+// The bytes straight to the file, without a copy through the device's buffer, then
+// made durable. False with the reason when any of it fails.
+bool WriteWhole(int Fd, const QByteArray &Bytes, QString &Reason)
+{
+    const char *at = Bytes.constData();
+    qsizetype left = Bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(Fd, at, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            Reason = QString::fromLocal8Bit(std::strerror(n < 0 ? errno : ENOSPC));
+            return false;
+        }
+        at += n;
+        left -= n;
+    }
+    if (::fsync(Fd) != 0) {
+        Reason = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+// Large pages for a large buffer not yet touched; a hint only (kernels without them
+// and small buffers go on with ordinary pages).
+void AdviseLargePages(char *Data, qsizetype Size)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr quintptr Huge = 2 * 1024 * 1024;
+    const quintptr begin = (quintptr(Data) + Huge - 1) & ~(Huge - 1);
+    const quintptr end = (quintptr(Data) + quintptr(Size)) & ~(Huge - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(Data);
+    Q_UNUSED(Size);
+#endif
+}
+
+// The buffer a file is built or read in: reserved once at its full expected size, so
+// it never moves what it holds, and asked to be backed by large pages (filling 50 MB of
+// ordinary fresh pages takes some 12,000 page faults).
+QByteArray ReservedBuffer(qint64 Size)
+{
+    QByteArray bytes;
+    bytes.reserve(qsizetype(Size));
+    AdviseLargePages(bytes.data(), bytes.capacity());
+    return bytes;
 }
 
 EKorvaneError WriteError(const QString &FileName, const QString &Reason)
@@ -45,16 +98,44 @@ QString TProjectFile::TempFileName(const QString &FileName)
     return temp;
 }
 
+bool TProjectFile::ReadFileBytes(const QString &FileName, QByteArray &Bytes, QString &Error)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        Error = file.errorString();
+        return false;
+    }
+    // Read in one go into a buffer of the file's size; a file that changes meanwhile
+    // gives what it holds at the end (fewer bytes, or the rest read after).
+    const qint64 size = qMax<qint64>(file.size(), 0);
+    QByteArray bytes = ReservedBuffer(size + 1);
+    bytes.resize(qsizetype(size));
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 n = file.read(bytes.data() + got, size - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    bytes.resize(qsizetype(got));
+    if (got == size && file.error() == QFileDevice::NoError)
+        bytes += file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        Error = file.errorString();
+        return false;
+    }
+    Bytes = std::move(bytes);
+    return true;
+}
+
 TProjectFile::TOpenResult TProjectFile::Open(const QString &FileName, TProject &Project)
 {
     if (!QFileInfo(FileName).isFile())
         return {false, OpenErrorCaption(), NotFoundMessage()};
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {false, OpenErrorCaption(), file.errorString()};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {false, OpenErrorCaption(), file.errorString()};
+    QByteArray bytes;
+    QString error;
+    if (!ReadFileBytes(FileName, bytes, error))
+        return {false, OpenErrorCaption(), error};
     return Load(bytes, Project);
 }
 
@@ -72,10 +153,14 @@ TProjectFile::TOpenResult TProjectFile::Load(const QByteArray &Bytes, TProject &
     return {true, {}, {}};
 }
 
+qint64 TProjectFile::BufferSizeFor(const TProject &Project)
+{
+    return std::max<qint64>(WriteBufferSize, Project.StreamSizeHint());
+}
+
 QByteArray TProjectFile::Build(TProject &Project)
 {
-    QByteArray bytes;
-    bytes.reserve(WriteBufferSize);
+    QByteArray bytes = ReservedBuffer(BufferSizeFor(Project));
     QBuffer stream(&bytes);
     stream.open(QIODevice::WriteOnly);
     Project.WriteToStream(stream);
@@ -84,8 +169,8 @@ QByteArray TProjectFile::Build(TProject &Project)
 
 QStringList TProjectFile::Save(TProject &Project, const QString &FileName, const QDateTime &Now)
 {
-    QByteArray bytes;
-    bytes.reserve(WriteBufferSize);
+    // One byte more for the end byte, added after the backup.
+    QByteArray bytes = ReservedBuffer(BufferSizeFor(Project) + 1);
     QBuffer stream(&bytes);
     stream.open(QIODevice::WriteOnly);
     Project.WriteBlocks(stream);
@@ -104,9 +189,8 @@ void TProjectFile::WriteReplacing(const QString &FileName, const QByteArray &Byt
     QFile file(temp);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw WriteError(temp, file.errorString());
-    const bool written = file.write(Bytes) == Bytes.size() && file.flush() && ::fsync(file.handle()) == 0;
-    if (!written) {
-        const QString reason = file.errorString();
+    QString reason;
+    if (!WriteWhole(file.handle(), Bytes, reason)) {
         file.close();
         QFile::remove(temp);
         throw WriteError(temp, reason);

@@ -13,7 +13,7 @@ class TProject;
 class TProjectFile
 {
 public:
-    // The memory reserved for a file being built, so a typical project needs no growth.
+    // The least memory reserved for a file being built, so a typical project needs no growth.
     static constexpr qint64 WriteBufferSize = 20971520;
 
     struct TOpenResult
@@ -27,6 +27,9 @@ public:
     // The name with its extension replaced by ".~net" ("map" → "map.~net").
     static QString TempFileName(const QString &FileName);
 
+    // The whole file into Bytes, as one read into a buffer of its size. False, with
+    // the reason in Error, when it cannot be read.
+    static bool ReadFileBytes(const QString &FileName, QByteArray &Bytes, QString &Error);
     // Reads the file into Project. On any failure Project is left as it was.
     static TOpenResult Open(const QString &FileName, TProject &Project);
     // The same for bytes already in memory (a resource, a download).
@@ -38,6 +41,9 @@ public:
     // leaves the old file where it was.
     static QStringList Save(TProject &Project, const QString &FileName,
                             const QDateTime &Now = QDateTime::currentDateTime());
+    // The buffer reserved for building the project's file: the usual reserve, or the
+    // project's expected size when that is more, so that building never regrows it.
+    static qint64 BufferSizeFor(const TProject &Project);
     // The file's whole content: blocks and end byte, built in the reserved buffer.
     static QByteArray Build(TProject &Project);
 
