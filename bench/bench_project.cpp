@@ -3,6 +3,7 @@
 // the file with merely moving its bytes:
 //   BM_ReadFileBytes   vs BM_OpenProject      (reading the file + parsing every block)
 //                      and BM_ParseProject    (the same into an empty project)
+//   (BM_ReadFileBytesAsOpenDoes is the open's own read on its own)
 //   BM_WriteFileBytes  vs BM_SaveProject      (building the file + the same write)
 // and BM_RenderThumbnails / BM_RenderThumbnailsAfterOpen are the map previews on their
 // own, with the texts' shadows cached and right after an open (the save above keeps the
@@ -100,6 +101,21 @@ void BM_ReadFileBytes(benchmark::State &state)
         QFile f(FilePath());
         f.open(QIODevice::ReadOnly);
         QByteArray bytes = f.readAll();
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(FilePath()).size());
+}
+
+// The same bytes read the way an open reads them (one read into a buffer of the
+// file's size on large pages): the baseline above pays a page fault per 4 KiB.
+void BM_ReadFileBytesAsOpenDoes(benchmark::State &state)
+{
+    Project();
+    for (auto _ : state) {
+        QByteArray bytes;
+        QString error;
+        if (!TProjectFile::ReadFileBytes(FilePath(), bytes, error))
+            state.SkipWithError(error.toStdString().c_str());
         benchmark::DoNotOptimize(bytes.data());
     }
     state.SetBytesProcessed(state.iterations() * QFileInfo(FilePath()).size());
@@ -204,6 +220,7 @@ void BM_RenderThumbnailsAfterOpen(benchmark::State &state)
 }
 
 BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFileBytesAsOpenDoes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteFileBytes)->Unit(benchmark::kMillisecond);

@@ -169,12 +169,10 @@ void TKorvaneMainForm::OpenProject(const QString &fileName, bool deferred)
         Ask(QMessageBox::Warning, TProjectFile::OpenErrorCaption(), TProjectFile::NotFoundMessage(), QMessageBox::Ok);
         return;
     }
-    QFile file(fileName);
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        Ask(QMessageBox::Warning, TProjectFile::OpenErrorCaption(), file.errorString(), QMessageBox::Ok);
+    QString readError;
+    if (!TProjectFile::ReadFileBytes(fileName, bytes, readError)) {
+        Ask(QMessageBox::Warning, TProjectFile::OpenErrorCaption(), readError, QMessageBox::Ok);
         return;
     }
     // A file of another kind is turned away before anything of the open project goes:

@@ -6,6 +6,7 @@
 #include "gobjects/TAbstractGObject.h"
 #include "gobjects/TGObjectList.h"
 #include "gobjects/TGPictureList.h"
+#include "platform/LargePages.h"
 
 #include <QPainter>
 #include <QPolygon>
@@ -16,7 +17,8 @@ namespace TMapRenderer {
 
 QImage RenderBackground(QSize Size, TColor Color, quint8 BgAlpha, int BackgroundIdx, TGPictureList &Pictures)
 {
-    QImage bg(Size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    // A whole map at zoom 1 is many megabytes, filled at once just below.
+    QImage bg = LargePages::NewImage(Size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     if (BackgroundIdx < 0) {
         bg.fill(AlphaColor(Color));
         return bg;

@@ -15,38 +15,35 @@ namespace {
 
 constexpr int MaxBlurRadius = 5;
 
-// One pass of the weighted average along a line of n values.
-// Neighbours outside the image count neither in the sum nor in the total weight; inside
-// the total is the full 4^r, so the division is a shift there (the values are never
-// negative, so both round down alike).
-void BlurLine(const quint8 *src, quint8 *dst, int n, const int *weights, int r)
+// The horizontal pass over one row: every neighbour's weighted value added across the
+// row at once (an order the compiler turns into vector code), then divided by the
+// weights present. Neighbours outside the image count neither in the sum nor in the
+// total weight; inside the total is the full 4^r, so the division is a shift there
+// (the values are never negative, so both round down alike).
+void BlurLine(const quint8 *src, quint8 *dst, int n, const int *weights, int r, int *sum)
 {
-    const int full = 2 * r;
-    auto edge = [&](int i) {
-        int sum = 0, total = 0;
-        for (int k = std::max(-r, -i); k <= r && i + k < n; ++k) {
-            sum += src[i + k] * weights[k + r];
-            total += weights[k + r];
-        }
-        dst[i] = quint8(sum / total);
-    };
-    const int innerEnd = n - r;
-    int i = 0;
-    for (; i < std::min(r, n); ++i)
-        edge(i);
-    for (; i < innerEnd; ++i) {
-        const quint8 *s = src + (i - r);
-        int sum = 0;
-        for (int k = 0; k <= full; ++k)
-            sum += s[k] * weights[k];
-        dst[i] = quint8(sum >> full);
+    std::fill(sum, sum + n, 0);
+    for (int k = -r; k <= r; ++k) {
+        const int wt = weights[k + r];
+        const int from = std::max(0, -k), to = std::min(n, n - k);
+        for (int i = from; i < to; ++i)
+            sum[i] += src[i + k] * wt;
     }
-    for (; i < n; ++i)
-        edge(i);
+    const int full = 2 * r;
+    for (int i = 0; i < n; ++i) {
+        if (i >= r && i < n - r) {
+            dst[i] = quint8(sum[i] >> full);
+            continue;
+        }
+        int total = 0;
+        for (int k = std::max(-r, -i); k <= r && i + k < n; ++k)
+            total += weights[k + r];
+        dst[i] = quint8(sum[i] / total);
+    }
 }
 
 // The vertical pass over whole rows at once: the same sums as BlurLine down each
-// column, in an order the compiler turns into vector code.
+// column.
 void BlurColumns(const quint8 *src, quint8 *dst, int w, int h, const int *weights, int r)
 {
     std::vector<int> sum(size_t(w), 0);
@@ -78,12 +75,13 @@ void BlurPlane(std::vector<quint8> &plane, int w, int h, const QVector<int> &wei
 {
     const int r = int(weights.size() - 1) / 2;
     std::vector<quint8> across(plane.size());
+    std::vector<int> sum(static_cast<size_t>(w));
     for (int y = 0; y < h; ++y) {
         const quint8 *row = plane.data() + qsizetype(y) * w;
         // A row with nothing in it stays empty across (most of a text's margin).
         if (std::all_of(row, row + w, [](quint8 v) { return v == 0; }))
             continue;
-        BlurLine(row, across.data() + qsizetype(y) * w, w, weights.constData(), r);
+        BlurLine(row, across.data() + qsizetype(y) * w, w, weights.constData(), r, sum.data());
     }
     BlurColumns(across.data(), plane.data(), w, h, weights.constData(), r);
 }
@@ -114,15 +112,19 @@ QImage BlurShadow(const QImage &whiteText, int shadowSize, TColor color, quint8 
     const int w = src.width(), h = src.height();
     const size_t count = size_t(w) * size_t(h);
     std::vector<quint8> red(count), green, blue;
-    bool grey = true;
+    quint32 colouredBits = 0;
     for (int y = 0; y < h; ++y) {
         const QRgb *line = reinterpret_cast<const QRgb *>(src.constScanLine(y));
         quint8 *r = red.data() + qsizetype(y) * w;
         for (int x = 0; x < w; ++x) {
-            r[x] = quint8(qRed(line[x]));
-            grey = grey && qRed(line[x]) == qGreen(line[x]) && qRed(line[x]) == qBlue(line[x]);
+            const quint32 p = line[x];
+            r[x] = quint8(p >> 16);
+            // Any bit where green or blue differs from red.
+            colouredBits |= ((p >> 8) ^ p) & 0xFF;
+            colouredBits |= ((p >> 16) ^ p) & 0xFF;
         }
     }
+    const bool grey = colouredBits == 0;
     // Grey coverage (white text, as always drawn here) blurs one plane: the three
     // channels blur alike and the luminance of equal channels is the channel itself.
     if (!grey) {
@@ -146,14 +148,25 @@ QImage BlurShadow(const QImage &whiteText, int shadowSize, TColor color, quint8 
     const TColor rgb = ColorToRGB(color);
     const int cr = int(rgb & 0xFF), cg = int((rgb >> 8) & 0xFF), cb = int((rgb >> 16) & 0xFF);
     QImage out(w, h, QImage::Format_ARGB32);
+    const quint32 base = qRgba(cr, cg, cb, 0);
+    const int add = intensity;
     for (int y = 0; y < h; ++y) {
         QRgb *line = reinterpret_cast<QRgb *>(out.scanLine(y));
         const size_t row = size_t(y) * size_t(w);
+        if (grey) {
+            // The luminance of equal channels is the channel itself.
+            const quint8 *lum = red.data() + row;
+            for (int x = 0; x < w; ++x) {
+                const int alpha = lum[x] > 0 ? std::min(lum[x] + add, 255) : 0;
+                line[x] = base | (quint32(alpha) << 24);
+            }
+            continue;
+        }
         for (int x = 0; x < w; ++x) {
             const size_t i = row + size_t(x);
-            const int lum = grey ? red[i] : (61 * red[i] + 174 * green[i] + 21 * blue[i]) / 256;
-            const int alpha = lum > 0 ? std::min(lum + int(intensity), 255) : 0;
-            line[x] = qRgba(cr, cg, cb, alpha);
+            const int lum = (61 * red[i] + 174 * green[i] + 21 * blue[i]) / 256;
+            const int alpha = lum > 0 ? std::min(lum + add, 255) : 0;
+            line[x] = base | (quint32(alpha) << 24);
         }
     }
     return out;

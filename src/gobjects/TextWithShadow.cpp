@@ -9,6 +9,8 @@
 
 #include <QPainter>
 
+#include <optional>
+
 namespace {
 
 // A shadow larger than this (a huge font from a damaged file) is not made.
@@ -34,10 +36,15 @@ void DrawTextWithShadow(const QString &text, QPainter &canvas, const QRectF &rec
         return;
 
     const QFont qfont = font.ToQFont();
+    // Horizontal text is drawn in the very layout it is measured in: laid out once.
+    std::optional<TTextBlock> block;
+    if (!stringFormat.Vertical)
+        block.emplace(text, qfont, layout, stringFormat);
     if (shadowParam.ShowShadow) {
         const int grow = shadowParam.ShadowSize;
         const int shift = shadowParam.ShadowPosition + shadowParam.ShadowSize;
-        const QRect measured = RoundEven(TTextBlock(text, qfont, layout, stringFormat).BoundingRect());
+        const QRect measured = RoundEven(block ? block->BoundingRect()
+                                               : TTextBlock(text, qfont, layout, stringFormat).BoundingRect());
         const QRect moved = measured.adjusted(-grow, -grow, grow, grow).translated(shift, shift);
         if (shadowParam.Shadow.isNull() && qint64(moved.width()) * moved.height() <= MaxShadowPixels)
             shadowParam.Shadow = ShadowImage::MakeShadowImage(
@@ -47,10 +54,12 @@ void DrawTextWithShadow(const QString &text, QPainter &canvas, const QRectF &rec
             canvas.drawImage(moved.topLeft(), shadowParam.Shadow);
     }
 
-    TStringFormat format = stringFormat;
-    if (format.Vertical) {
-        format.RightToLeft = true;
-        layout.translate(2, 0);
+    if (block) {
+        block->Draw(canvas, AlphaColor(color, alpha));
+        return;
     }
+    TStringFormat format = stringFormat;
+    format.RightToLeft = true;
+    layout.translate(2, 0);
     TTextBlock(text, qfont, layout, format).Draw(canvas, AlphaColor(color, alpha));
 }

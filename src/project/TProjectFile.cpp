@@ -1,6 +1,7 @@
 #include "project/TProjectFile.h"
 
 #include "core/EKorvaneError.h"
+#include "platform/LargePages.h"
 #include "project/TProject.h"
 #include "project/TProjectBackup.h"
 
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -53,22 +53,6 @@ bool WriteWhole(int Fd, const QByteArray &Bytes, QString &Reason)
     return true;
 }
 
-// Large pages for a large buffer not yet touched; a hint only (kernels without them
-// and small buffers go on with ordinary pages).
-void AdviseLargePages(char *Data, qsizetype Size)
-{
-#ifdef MADV_HUGEPAGE
-    constexpr quintptr Huge = 2 * 1024 * 1024;
-    const quintptr begin = (quintptr(Data) + Huge - 1) & ~(Huge - 1);
-    const quintptr end = (quintptr(Data) + quintptr(Size)) & ~(Huge - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(Data);
-    Q_UNUSED(Size);
-#endif
-}
-
 // The buffer a file is built or read in: reserved once at its full expected size, so
 // it never moves what it holds, and asked to be backed by large pages (filling 50 MB of
 // ordinary fresh pages takes some 12,000 page faults).
@@ -76,7 +60,7 @@ QByteArray ReservedBuffer(qint64 Size)
 {
     QByteArray bytes;
     bytes.reserve(qsizetype(Size));
-    AdviseLargePages(bytes.data(), bytes.capacity());
+    LargePages::Advise(bytes.data(), bytes.capacity());
     return bytes;
 }
 
