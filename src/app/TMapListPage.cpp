@@ -121,6 +121,9 @@ void TMapListPage::UpdateMapPrewiew(const QList<TGObjEditor *> &maps)
     FList->setUpdatesEnabled(false);
     FList->clear();
     for (TGObjEditor *map : maps) {
+        // A hidden map would show the thumbnail it was read with, which may be stale
+        // or blank; a rebuilt list draws every preview anew, once.
+        map->InvalidateThumbnail();
         auto *item = new QListWidgetItem(map->Title(), FList);
         item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void *>(map)));
     }

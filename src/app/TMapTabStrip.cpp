@@ -1,6 +1,7 @@
 #include "app/TMapTabStrip.h"
 
 #include <QDragEnterEvent>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -8,6 +9,7 @@
 #include <QTimer>
 #include <QVariantList>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -33,9 +35,8 @@ TMapTabStrip::TMapTabStrip(QWidget *parent)
     setElideMode(Qt::ElideRight);
     setUsesScrollButtons(true);
     setTabsClosable(true);
-    setStyleSheet(QStringLiteral("QTabBar::tab { max-width: %1px; padding: 5px 14px; }"
-                                 "QTabBar::tab:selected { font-weight: bold; }")
-                      .arg(MaxTabWidth));
+    setStyleSheet(QStringLiteral("QTabBar::tab { padding: 5px 14px; }"
+                                 "QTabBar::tab:selected { font-weight: bold; }"));
     connect(this, &QTabBar::currentChanged, this, &TMapTabStrip::CurrentChanged);
     connect(this, &QTabBar::tabCloseRequested, this, &TMapTabStrip::AskClose);
     setAcceptDrops(true);
@@ -46,6 +47,30 @@ TMapTabStrip::TMapTabStrip(QWidget *parent)
         if (tab >= 0 && tab < count() && tab != currentIndex())
             setCurrentIndex(tab);
     });
+}
+
+QSize TMapTabStrip::tabSizeHint(int index) const
+{
+    // The style measured the caption in the face it draws it with: bold for the
+    // selected tab, regular for the others. Put the bold width, at most
+    // MaxTabWidth, in its place.
+    QSize size = QTabBar::tabSizeHint(index);
+    const QString text = tabText(index);
+    if (text.isEmpty())
+        return size;
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics boldMetrics(bold);
+    const int measured = (index == currentIndex() ? boldMetrics : fontMetrics()).size(Qt::TextShowMnemonic, text).width();
+    const int wanted = std::min(boldMetrics.size(Qt::TextShowMnemonic, text).width(), int(MaxTabWidth));
+    size.rwidth() += wanted - measured;
+    return size;
+}
+
+QSize TMapTabStrip::minimumTabSizeHint(int index) const
+{
+    // Tabs scroll rather than squeeze their captions.
+    return tabSizeHint(index);
 }
 
 int TMapTabStrip::DragHoverTab() const

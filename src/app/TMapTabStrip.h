@@ -9,7 +9,8 @@ class QTimer;
 
 // The main tab strip: one tab per open page. A tab carries the page it stands for and
 // its kind; for a map the page is the map editor and the widget shown is the map
-// scroll box. The selected tab is drawn bold and no tab grows past 160 pixels.
+// scroll box. The selected tab is drawn bold; a caption wider than 160 pixels is cut
+// with an ellipsis.
 //
 // The strip remembers the pages the user left, newest last, so that closing the
 // active tab goes back to where the user came from rather than to a neighbour.
@@ -18,6 +19,9 @@ class TMapTabStrip : public QTabBar
     Q_OBJECT
 public:
     enum TPageKind { pkMap, pkMapList, pkWelcome, pkDBNavigator, pkSwitchInfo, pkCaptured };
+    // The widest caption shown whole. It bounds the caption alone, not the icon, the
+    // close button and the padding around it, so that the program's own captions fit
+    // whatever the desktop's font.
     static constexpr int MaxTabWidth = 160;
     static constexpr int MaxHistory = 100;
     // A drag resting this long on a tab activates it.
@@ -59,6 +63,10 @@ signals:
     void PageRemoved(const TMapTabStrip::TPageRef &page, int remaining);
 
 protected:
+    // Every tab is as wide as its caption in the bold face of the selected tab, so a
+    // selected caption shows whole and selecting a tab never moves the others.
+    QSize tabSizeHint(int index) const override;
+    QSize minimumTabSizeHint(int index) const override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     // A drag (a template on its way to a map) that rests on a tab activates that tab,
     // so it can be carried to another map. The strip itself takes no drop.

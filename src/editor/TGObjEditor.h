@@ -176,6 +176,9 @@ public:
     // cannot be written raises EKorvaneError; an empty map writes nothing.
     void SaveBmp(const QString &FileName);
     void CreateThumbnail();
+    // The next CreateThumbnail draws anew even while the map is hidden, so a preview
+    // never shows a picture that came stale from a file.
+    void InvalidateThumbnail() { FForceUpdateThubnail = true; }
     const QImage &Thumbnail() const { return FThumbnailBuf; }
     // The drawing bitmap (null while hidden); for tests and benchmarks.
     const QImage &Item() const { return FItem; }

@@ -15,6 +15,11 @@
 
 namespace TMapRenderer {
 
+namespace {
+// The room between a thumbnail's shadow frame and the map inside it.
+constexpr int kThumbnailMargin = 10;
+} // namespace
+
 QImage RenderBackground(QSize Size, TColor Color, quint8 BgAlpha, int BackgroundIdx, TGPictureList &Pictures)
 {
     // A whole map at zoom 1 is many megabytes, filled at once just below.
@@ -134,15 +139,20 @@ QImage RenderThumbnail(const QImage &Item, TRect R)
     int h = R.Height();
     if (w <= 0 || h <= 0)
         return thumb;
-    if (w > thumb.width() || h > thumb.height()) {
-        const double k = std::min(double(thumb.width()) / w, double(thumb.height()) / h);
-        w = int(w * k);
-        h = int(h * k);
+    // The objects get the room inside the frame's margin, at 1:1 when they fit and
+    // scaled down evenly when they do not; the margin goes round them, never into
+    // them, so a single small icon or a long thin row of them still shows.
+    const int m = kThumbnailMargin;
+    const int roomW = thumb.width() - 2 * m;
+    const int roomH = thumb.height() - 2 * m;
+    if (w > roomW || h > roomH) {
+        const double k = std::min(double(roomW) / w, double(roomH) / h);
+        w = std::max(int(w * k), 1);
+        h = std::max(int(h * k), 1);
     }
-    const QRect target((thumb.width() - w) / 2, (thumb.height() - h) / 2, w, h);
+    const QRect inner((thumb.width() - w) / 2, (thumb.height() - h) / 2, w, h);
     QPainter p(&thumb);
-    DrawShadowFrame(p, target);
-    const QRect inner = target.adjusted(10, 10, -10, -10);
+    DrawShadowFrame(p, inner.adjusted(-m, -m, m, m));
     if (inner.isValid()) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(inner, Item, R.ToQRect());

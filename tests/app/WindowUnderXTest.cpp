@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cstdio>
+
 namespace {
 
 template <typename Pred>
@@ -417,4 +419,68 @@ TEST_F(WindowUnderX, SavedProjectComesBackFromTheRecentFilesAfterARestart)
     TProject reread(pictures);
     ASSERT_TRUE(TProjectFile::Open(saved, reread).Ok);
     EXPECT_EQ(reread.MapCount(), 3);
+}
+
+// A project of two maps opens on its map list, with a preview of each map that shows
+// the map's icons. The screenshot stays in the build's Testing folder for a person to
+// look at.
+TEST_F(WindowUnderX, ProjectOfTwoMapsOpensOnItsMapListWithPreviews)
+{
+    QTemporaryDir dir;
+    const QString drawn = dir.filePath(QStringLiteral("drawn.net"));
+    WriteDrawnProject(drawn);
+    ASSERT_TRUE(QFile::exists(drawn));
+    StartProgram({drawn});
+    QString window;
+    ASSERT_TRUE(WaitFor(20000, [&] {
+        for (const QString &w : RunX(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                                 QStringLiteral("--name"), QStringLiteral("Korvane$")})
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (RunX(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), w}) == QLatin1String("drawn - Korvane"))
+                window = w;
+        return !window.isEmpty();
+    })) << "the project named on the command line did not open";
+
+    // Where the window is: without a window manager it stays where it placed itself.
+    int left = 0, top = 0;
+    for (const QString &line : RunX(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
+                                                               QStringLiteral("--shell"), window})
+                                   .split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("X=")))
+            left = line.mid(2).toInt();
+        if (line.startsWith(QLatin1String("Y=")))
+            top = line.mid(2).toInt();
+    }
+    // The two previews, side by side below the list's title: each is white but for
+    // its map when the map is drawn in it.
+    const QRect previews[] = {QRect(left + 10, top + 125, 280, 175), QRect(left + 290, top + 125, 280, 175)};
+    const auto drawnPixels = [](const QImage &image, const QRect &area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom() && y < image.height(); ++y)
+            for (int x = area.left(); x <= area.right() && x < image.width(); ++x) {
+                const QRgb c = image.pixel(x, y);
+                if (qRed(c) < 245 || qGreen(c) < 245 || qBlue(c) < 245)
+                    ++count;
+            }
+        return count;
+    };
+    const QString shot = QStringLiteral(KORVANE_BINARY_DIR "/Testing/korvane-two-maps.png");
+    QDir().mkpath(QFileInfo(shot).absolutePath());
+    QImage screen;
+    int drawn0 = 0, drawn1 = 0;
+    WaitFor(10000, [&] {
+        QFile::remove(shot);
+        RunX(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot});
+        screen = QImage(shot);
+        drawn0 = drawnPixels(screen, previews[0]);
+        drawn1 = drawnPixels(screen, previews[1]);
+        return drawn0 > 500 && drawn1 > 500;
+    });
+    std::printf("map list screenshot: %s\n", qPrintable(shot));
+    ASSERT_FALSE(screen.isNull()) << "no screenshot at " << shot.toStdString();
+    EXPECT_GT(drawn0, 500) << "the first map's preview is blank; see " << shot.toStdString();
+    EXPECT_GT(drawn1, 500) << "the second map's preview is blank; see " << shot.toStdString();
+
+    KeyUntil(window, QStringLiteral("alt+F4"), [&] { return Finished(100); });
+    ExpectClosedCleanly();
 }
