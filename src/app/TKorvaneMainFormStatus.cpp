@@ -228,6 +228,15 @@ void TKorvaneMainForm::CreateViewModeMenus()
     qApp->installEventFilter(new TKeyPreview(this, [this](QKeyEvent *event) { return ViewModeShortcut(event); }));
 }
 
+// A hovered command's help would replace the status items for as long as the pointer
+// stays on it; the left item belongs to the database navigator alone.
+bool TKorvaneMainForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::StatusTip)
+        return true;
+    return QMainWindow::event(event);
+}
+
 bool TKorvaneMainForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (auto *map = qobject_cast<TGObjEditor *>(watched)) {

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
@@ -249,6 +250,20 @@ public:
 };
 
 } // namespace
+
+TEST_F(StatusInWindow, HoveredCommandsLeaveTheStatusItemsInPlace)
+{
+    QAction *command = Form->findChild<QAction *>(QStringLiteral("NewTab"));
+    ASSERT_NE(command, nullptr);
+    ASSERT_FALSE(command->statusTip().isEmpty());
+    AddMap();
+    QStatusTipEvent tip(command->statusTip());
+    QCoreApplication::sendEvent(Form.get(), &tip);
+    EXPECT_TRUE(Form->statusBar()->currentMessage().isEmpty());
+    auto *mainStatus = Form->findChild<QLabel *>(QStringLiteral("MainStatus"));
+    ASSERT_NE(mainStatus, nullptr);
+    EXPECT_TRUE(mainStatus->isVisible());
+}
 
 TEST(FindCashe, PeopleAndRecordsAddTheirHosts)
 {
