@@ -1,6 +1,8 @@
 // Reading and writing a map's object list of 50,000 objects, against copying the same
-// number of bytes in memory. Run with KORVANE_BENCH=ON; the ratios are printed as the
-// counters "x_memcpy" (time of the list operation over time of the copy).
+// number of bytes in memory. Run with KORVANE_BENCH=ON; the ratios are printed as
+// counters (time of the list operation over time of the copy): x_memcpy and
+// x_memcpy_cpu against a copy into a warm buffer, x_fresh and x_fresh_cpu against a
+// copy into freshly mapped memory (see CopyCost), by wall and by CPU time.
 #include "gobjects/TGIconObject.h"
 #include "gobjects/TGPolyLine.h"
 #include "gobjects/TGObjectList.h"
@@ -10,8 +12,13 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
+
+#include <sys/mman.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -39,26 +46,97 @@ QByteArray Write(TGObjectList &list)
     return bytes;
 }
 
-// Seconds per copy of `size` bytes, measured apart so each list benchmark can report
-// its own ratio.
-double CopySeconds(qsizetype size)
+// Wall and CPU time of one piece of work, and the page faults it took (fresh memory
+// the kernel had to map). The machine is shared: CPU time is the steadier figure.
+struct TCost
+{
+    double Wall = 0;
+    double Cpu = 0;
+    double Faults = 0;
+
+    TCost &operator+=(const TCost &o)
+    {
+        Wall += o.Wall;
+        Cpu += o.Cpu;
+        Faults += o.Faults;
+        return *this;
+    }
+};
+
+class TMeter
+{
+public:
+    TMeter() : FWall(std::chrono::steady_clock::now()), FCpu(CpuNow()), FFaults(FaultsNow()) {}
+    TCost Stop() const
+    {
+        return {std::chrono::duration<double>(std::chrono::steady_clock::now() - FWall).count(), CpuNow() - FCpu,
+                double(FaultsNow() - FFaults)};
+    }
+
+private:
+    static double CpuNow()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+    }
+    static long FaultsNow()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_minflt + usage.ru_majflt;
+    }
+    std::chrono::steady_clock::time_point FWall;
+    double FCpu;
+    long FFaults;
+};
+
+// One copy of `size` bytes. Warm: into a buffer already written (the best case of a
+// copy). Fresh: into memory just mapped and never touched, as a list read or a growing
+// output buffer meet it when the allocator has nothing to recycle; its page faults
+// are part of the cost.
+TCost CopyCost(qsizetype size, bool fresh)
 {
     std::vector<char> from(size_t(size), 'x');
-    std::vector<char> to(static_cast<size_t>(size));
-    const int rounds = 50;
-    const auto start = std::chrono::steady_clock::now();
+    std::vector<char> warm(fresh ? 0 : size_t(size), 'y');
+    const int rounds = fresh ? 10 : 50;
+    TCost total;
     for (int i = 0; i < rounds; ++i) {
-        std::memcpy(to.data(), from.data(), to.size());
-        benchmark::DoNotOptimize(to.data());
+        char *to = warm.data();
+        if (fresh) {
+            to = static_cast<char *>(
+                mmap(nullptr, size_t(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+            if (to == MAP_FAILED)
+                std::abort();
+        }
+        const TMeter meter;
+        std::memcpy(to, from.data(), size_t(size));
+        benchmark::DoNotOptimize(to);
         benchmark::ClobberMemory();
+        total += meter.Stop();
+        if (fresh)
+            munmap(to, size_t(size));
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
+    return {total.Wall / rounds, total.Cpu / rounds, total.Faults / rounds};
 }
 
-void ReportRatio(benchmark::State &state, qsizetype bytes, double seconds)
+// The list operation's mean cost against both copies of the same byte count:
+// x_memcpy / x_memcpy_cpu against the warm copy (wall / CPU time), x_fresh /
+// x_fresh_cpu against the fresh one; faults are page faults per operation and per copy.
+void ReportRatio(benchmark::State &state, qsizetype bytes, const TCost &total)
 {
+    const double n = double(state.iterations());
+    const TCost op{total.Wall / n, total.Cpu / n, total.Faults / n};
+    const TCost warm = CopyCost(bytes, false);
+    const TCost fresh = CopyCost(bytes, true);
     state.counters["bytes"] = double(bytes);
-    state.counters["x_memcpy"] = seconds / CopySeconds(bytes);
+    state.counters["x_memcpy"] = op.Wall / warm.Wall;
+    state.counters["x_memcpy_cpu"] = op.Cpu / warm.Cpu;
+    state.counters["x_fresh"] = op.Wall / fresh.Wall;
+    state.counters["x_fresh_cpu"] = op.Cpu / fresh.Cpu;
+    state.counters["faults"] = op.Faults;
+    state.counters["faults_fresh"] = fresh.Faults;
+    state.counters["ns_per_obj_cpu"] = op.Cpu * 1e9 / ObjectCount;
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
 }
 
@@ -67,15 +145,15 @@ void BM_WriteObjectList(benchmark::State &state)
     TGObjectList list;
     Fill(list);
     qsizetype size = 0;
-    double total = 0;
+    TCost total;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const TMeter meter;
         const QByteArray bytes = Write(list);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total += meter.Stop();
         size = bytes.size();
         benchmark::DoNotOptimize(bytes.constData());
     }
-    ReportRatio(state, size, total / double(state.iterations()));
+    ReportRatio(state, size, total);
 }
 
 void BM_ReadObjectList(benchmark::State &state)
@@ -83,19 +161,19 @@ void BM_ReadObjectList(benchmark::State &state)
     TGObjectList source;
     Fill(source);
     QByteArray bytes = Write(source);
-    double total = 0;
+    TCost total;
     for (auto _ : state) {
         TGObjectList list;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
-        const auto start = std::chrono::steady_clock::now();
+        const TMeter meter;
         list.ReadFromStream(buffer);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total += meter.Stop();
         state.PauseTiming();
         list.Clear(); // freeing is not part of reading
         state.ResumeTiming();
     }
-    ReportRatio(state, bytes.size(), total / double(state.iterations()));
+    ReportRatio(state, bytes.size(), total);
 }
 
 void BM_CopySameBytes(benchmark::State &state)
