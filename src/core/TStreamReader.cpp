@@ -3,6 +3,7 @@
 #include "core/StreamIO.h"
 
 #include <QBuffer>
+#include <QIODevice>
 
 #include <cstring>
 
@@ -113,6 +114,17 @@ QByteArrayView TStreamReader::View(qint64 count, QByteArray &copy)
     Bytes(count, copy);
     return QByteArrayView(copy);
 }
+
+QByteArrayView TStreamReader::Peek(qint64 count, QByteArray &copy)
+{
+    if (count <= 0)
+        return QByteArrayView();
+    if (FDirect)
+        return QByteArrayView(FBase + FPos, qMin(count, FEnd - FPos));
+    return StreamIO::Peek(FStream, count, copy);
+}
+
+bool TStreamReader::Readable() const { return FDirect || FStream.isReadable(); }
 
 qint64 TStreamReader::Mark(const QByteArray &mark, bool &matched)
 {

@@ -40,6 +40,10 @@ public:
     // Up to count bytes as a view: into the device's own memory on the direct road,
     // else into `copy`. The view lasts while the device's data and `copy` do.
     QByteArrayView View(qint64 count, QByteArray &copy);
+    // Up to count bytes at the position as a view (as View), without moving past them.
+    QByteArrayView Peek(qint64 count, QByteArray &copy);
+    // Whether the device can be read at all.
+    bool Readable() const;
     // mark.size() bytes (fewer at the end) and whether they are the mark.
     qint64 Mark(const QByteArray &mark, bool &matched);
     // A stream string in either form (see StreamIO::ReadStreamString).

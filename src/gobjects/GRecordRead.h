@@ -7,19 +7,21 @@
 #include "gobjects/TShadowParam.h"
 #include "gobjects/TRect.h"
 
-#include <QIODevice>
 #include <QPoint>
 
 // Reads the fields map objects append to their records. A record cut short is
 // damaged data: it fails with the frame-mark message of the reading class instead
-// of leaving an object of half-read fields. While it is alive the stream is read only
-// through it.
+// of leaving an object of half-read fields. It reads through the record's reader.
 class GRecordRead
 {
 public:
-    GRecordRead(QIODevice &stream, const QString &className) : FIn(stream), FClassName(className) {}
+    GRecordRead(TStreamReader &in, const QString &className)
+        : FIn(in), FFrom(in.Consumed()), FClassName(className)
+    {
+    }
 
-    qint64 Count() const { return FIn.Consumed(); }
+    // Bytes read through it.
+    qint64 Count() const { return FIn.Consumed() - FFrom; }
 
     qint32 Int32()
     {
@@ -93,6 +95,7 @@ private:
             Fail();
     }
 
-    TStreamReader FIn;
+    TStreamReader &FIn;
+    qint64 FFrom;
     QString FClassName;
 };

@@ -25,6 +25,26 @@ bool IsAscii(QByteArrayView bytes)
 
 namespace GStreamFrame {
 
+namespace {
+
+// The class name in the first bytes of a record (see PeekClassName).
+QByteArrayView ClassNameInHead(QByteArrayView start, const QByteArray &mark)
+{
+    const qint64 head = mark.size() + 4;
+    if (!start.startsWith(mark))
+        return start.first(qMin<qsizetype>(mark.size(), start.size()));
+    if (start.size() < head)
+        return QByteArrayView();
+    qint32 len = qFromLittleEndian<qint32>(start.data() + mark.size());
+    if (len > MaxClassNameLength - 1)
+        len = MaxClassNameLength;
+    if (len <= 0)
+        return QByteArrayView();
+    return start.sliced(head, qMin<qsizetype>(len, start.size() - head));
+}
+
+} // namespace
+
 QByteArray ClassNameToAnsi(const QString &className)
 {
     for (QChar c : className)
@@ -95,18 +115,15 @@ QByteArrayView PeekClassName(QIODevice &stream, const QByteArray &mark, const QS
         throw EKorvaneError(StreamErrorMessage(ownerClass));
     // The position is left alone on every device, sequential ones included; one look
     // covers the longest head there can be.
-    const qint64 head = mark.size() + 4;
-    const QByteArrayView start = StreamIO::Peek(stream, head + MaxClassNameLength, copy);
-    if (!start.startsWith(mark))
-        return start.first(qMin<qsizetype>(mark.size(), start.size()));
-    if (start.size() < head)
-        return QByteArrayView();
-    qint32 len = qFromLittleEndian<qint32>(start.data() + mark.size());
-    if (len > MaxClassNameLength - 1)
-        len = MaxClassNameLength;
-    if (len <= 0)
-        return QByteArrayView();
-    return start.sliced(head, qMin<qsizetype>(len, start.size() - head));
+    return ClassNameInHead(StreamIO::Peek(stream, mark.size() + 4 + MaxClassNameLength, copy), mark);
+}
+
+QByteArrayView PeekClassName(TStreamReader &in, const QByteArray &mark, const QString &ownerClass,
+                             QByteArray &copy)
+{
+    if (!in.Readable())
+        throw EKorvaneError(StreamErrorMessage(ownerClass));
+    return ClassNameInHead(in.Peek(mark.size() + 4 + MaxClassNameLength, copy), mark);
 }
 
 QByteArray PeekClassName(QIODevice &stream, const QByteArray &mark, const QString &ownerClass)
@@ -122,9 +139,20 @@ QString StreamErrorMessage(const QString &ownerClass)
 
 bool SameClassName(QByteArrayView bytes, const QString &className)
 {
-    if (!IsAscii(bytes))
-        return ClassNameFromAnsi(bytes.toByteArray()) == className;
-    return QLatin1StringView(bytes) == className;
+    // Every record of a list is compared: ASCII names unit by unit, in place.
+    if (bytes.size() == className.size()) {
+        const ushort *units = className.utf16();
+        qsizetype i = 0;
+        while (i < bytes.size() && uchar(bytes[i]) < 0x80 && units[i] == ushort(uchar(bytes[i])))
+            ++i;
+        if (i == bytes.size())
+            return true;
+        if (uchar(bytes[i]) < 0x80)
+            return false;
+    } else if (IsAscii(bytes)) {
+        return false;
+    }
+    return ClassNameFromAnsi(bytes.toByteArray()) == className;
 }
 
 QString BadMarkMessage(const QString &className)

@@ -53,6 +53,9 @@ QByteArray PeekClassName(QIODevice &stream, const QByteArray &mark, const QStrin
 // The same as a view into the device's memory or into `copy` (no copy of its own).
 QByteArrayView PeekClassName(QIODevice &stream, const QByteArray &mark, const QString &ownerClass,
                              QByteArray &copy);
+// The same through a reader, which is left where it was.
+QByteArrayView PeekClassName(TStreamReader &in, const QByteArray &mark, const QString &ownerClass,
+                             QByteArray &copy);
 // "Ошибка при работе с потоком\r\n<Class>.ClassNameOfStream"
 QString StreamErrorMessage(const QString &ownerClass);
 // Whether the ANSI bytes of a class name read from a record name this class (exactly).

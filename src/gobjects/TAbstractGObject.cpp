@@ -134,53 +134,61 @@ void TAbstractGObject::Invalidate() { SetStates(FStates + goNeedRepaint); }
 
 qint64 TAbstractGObject::WriteToStream(QIODevice &Stream)
 {
-    qint64 n = 0;
-    {
-        TStreamWriter out(Stream);
-        n += GStreamFrame::WriteHead(out, GStreamFrame::ObjectMark(), ClassName());
-        n += out.String(FMenu);
-        n += out.Int32(FGroupId);
-        n += out.String(FHint);
-        n += out.String(FLink);
-        n += out.UInt32(FStates.Bits());
-        n += out.Int32(FDataObject ? 1 : 0);
+    TStreamWriter out(Stream);
+    return WriteFields(out);
+}
+
+qint64 TAbstractGObject::WriteFields(TStreamWriter &Out)
+{
+    qint64 n = GStreamFrame::WriteHead(Out, GStreamFrame::ObjectMark(), ClassName());
+    n += Out.String(FMenu);
+    n += Out.Int32(FGroupId);
+    n += Out.String(FHint);
+    n += Out.String(FLink);
+    n += Out.UInt32(FStates.Bits());
+    n += Out.Int32(FDataObject ? 1 : 0);
+    if (FDataObject) {
+        n += FDataObject->WriteToStream(Out.Device());
+        Out.Resume();
     }
-    if (FDataObject)
-        n += FDataObject->WriteToStream(Stream);
     return n;
 }
 
 qint64 TAbstractGObject::ReadFromStream(QIODevice &Stream)
 {
+    TStreamReader in(Stream);
+    return ReadFields(in);
+}
+
+qint64 TAbstractGObject::ReadFields(TStreamReader &In)
+{
     const TGObjectStates oldStates = FStates;
+    const qint64 from = In.Consumed();
     qint32 hasData = 0;
-    qint64 n = 0;
-    {
-        TStreamReader in(Stream);
-        bool markOk = false;
-        in.Mark(GStreamFrame::ObjectMark(), markOk);
-        if (!markOk)
-            throw EKorvaneError(GStreamFrame::BadMarkMessage(ClassName()));
-        QByteArray copy;
-        const QByteArrayView nameBytes = GStreamFrame::ReadClassName(in, copy);
-        in.String(FMenu);
-        in.Int32(FGroupId);
-        in.String(FHint);
-        in.String(FLink);
-        if (!GStreamFrame::SameClassName(nameBytes, ClassName()))
-            throw EKorvaneError(
-                GStreamFrame::ClassMismatchMessage(GStreamFrame::ClassNameFromAnsi(nameBytes.toByteArray()), ClassName()));
-        // A record cut short is damaged data, not an object of empty fields.
-        quint32 bits = 0;
-        const qint64 stateBytes = in.UInt32(bits);
-        if (stateBytes + in.Int32(hasData) < 8)
-            throw EKorvaneError(GStreamFrame::BadMarkMessage(ClassName()));
-        FStates = TGObjectStates::FromBits(bits);
-        n = in.Consumed();
-    }
+    bool markOk = false;
+    In.Mark(GStreamFrame::ObjectMark(), markOk);
+    if (!markOk)
+        throw EKorvaneError(GStreamFrame::BadMarkMessage(ClassName()));
+    QByteArray copy;
+    const QByteArrayView nameBytes = GStreamFrame::ReadClassName(In, copy);
+    In.String(FMenu);
+    In.Int32(FGroupId);
+    In.String(FHint);
+    In.String(FLink);
+    if (!GStreamFrame::SameClassName(nameBytes, ClassName()))
+        throw EKorvaneError(
+            GStreamFrame::ClassMismatchMessage(GStreamFrame::ClassNameFromAnsi(nameBytes.toByteArray()), ClassName()));
+    // A record cut short is damaged data, not an object of empty fields.
+    quint32 bits = 0;
+    const qint64 stateBytes = In.UInt32(bits);
+    if (stateBytes + In.Int32(hasData) < 8)
+        throw EKorvaneError(GStreamFrame::BadMarkMessage(ClassName()));
+    FStates = TGObjectStates::FromBits(bits);
+    qint64 n = In.Consumed() - from;
     if (hasData > 0) {
         qint64 btRd = 0;
-        std::unique_ptr<TGObgectAbstractData> data = TGObgectAbstractData::CreateFromStreeam(Stream, this, btRd);
+        std::unique_ptr<TGObgectAbstractData> data = TGObgectAbstractData::CreateFromStreeam(In.Device(), this, btRd);
+        In.Resume();
         n += btRd;
         SetDataObject(std::move(data));
     } else if (FDataObject) {
@@ -189,6 +197,24 @@ qint64 TAbstractGObject::ReadFromStream(QIODevice &Stream)
     }
     if (FStates != oldStates)
         StatesChanged(oldStates);
+    return n;
+}
+
+qint64 TAbstractGObject::WriteRecord(TStreamWriter &Out)
+{
+    if (FieldsRecordType() == typeid(*this))
+        return WriteFields(Out);
+    const qint64 n = WriteToStream(Out.Device());
+    Out.Resume();
+    return n;
+}
+
+qint64 TAbstractGObject::ReadRecord(TStreamReader &In)
+{
+    if (FieldsRecordType() == typeid(*this))
+        return ReadFields(In);
+    const qint64 n = ReadFromStream(In.Device());
+    In.Resume();
     return n;
 }
 
@@ -292,6 +318,18 @@ QStringList TAbstractGObject::RegisteredClassNames() { return Registry().Names()
 QByteArray TAbstractGObject::ClassNameOfStream(QIODevice &Stream)
 {
     return GStreamFrame::PeekClassName(Stream, GStreamFrame::ObjectMark(), StaticClassName());
+}
+
+std::unique_ptr<TAbstractGObject> TAbstractGObject::CreateFromReader(TStreamReader &In, TGObjectList *AParent,
+                                                                     qint64 &btRd)
+{
+    QByteArray copy;
+    const QByteArrayView nameBytes =
+        GStreamFrame::PeekClassName(In, GStreamFrame::ObjectMark(), StaticClassName(), copy);
+    std::unique_ptr<TAbstractGObject> obj =
+        GStreamFrame::RecordClass(nameBytes, Registry(), QStringLiteral(" не зарегистрирован.")).Create(AParent);
+    btRd = obj->ReadRecord(In);
+    return obj;
 }
 
 std::unique_ptr<TAbstractGObject> TAbstractGObject::CreateFromStreeam(QIODevice &Stream, TGObjectList *AParent,

@@ -9,11 +9,14 @@
 #include <QString>
 
 #include <memory>
+#include <typeinfo>
 
 class QFont;
 class TFont;
 class QIODevice;
 class QPainter;
+class TStreamReader;
+class TStreamWriter;
 class TGObgectAbstractData;
 class TGObjectList;
 class TGPictureList;
@@ -24,6 +27,16 @@ class TGPictureList;
 public:                                                                       \
     static QString StaticClassName() { return QStringLiteral(#Name); }       \
     QString ClassName() const override { return StaticClassName(); }         \
+                                                                              \
+private:
+
+// The same for a class whose whole record is written and read by WriteFields /
+// ReadFields (it extends those, never WriteToStream / ReadFromStream): lists then
+// stream it through their own writer and reader.
+#define KORVANE_GCLASS_FIELDS(Name)                                           \
+    KORVANE_GCLASS(Name)                                                      \
+protected:                                                                    \
+    const std::type_info &FieldsRecordType() const override { return typeid(Name); } \
                                                                               \
 private:
 
@@ -126,17 +139,36 @@ public:
                                                                qint64 &btRd);
 
 protected:
-    // The list writes records with empty states without telling anyone.
+    // The list writes records with empty states without telling anyone, and streams
+    // records through its own writer and reader.
     friend class TGObjectList;
 
+    // The whole record through one writer / reader, nested data record included: the
+    // base fields here, then what each class appends. WriteToStream and
+    // ReadFromStream of the base wrap these; each returns the bytes it processed.
+    virtual qint64 WriteFields(TStreamWriter &Out);
+    virtual qint64 ReadFields(TStreamReader &In);
+    // The class whose WriteFields / ReadFields alone make up the record; an object of
+    // another dynamic class (one that extends WriteToStream itself) is streamed
+    // through its WriteToStream / ReadFromStream.
+    virtual const std::type_info &FieldsRecordType() const { return typeid(TAbstractGObject); }
+
     TGObjectStates FStates;
+    qint32 FGroupId = 0;
     std::unique_ptr<TGObgectAbstractData> FDataObject;
     TGObjectList *FParent = nullptr;
     std::unique_ptr<QByteArray> FEditBuf;
-    qint32 FGroupId = 0;
     QString FMenu;
     QString FHint;
     QString FLink;
+
+private:
+    // For the list: the record through its writer / reader, by the fields when they
+    // make up the whole record, else through the device.
+    qint64 WriteRecord(TStreamWriter &Out);
+    qint64 ReadRecord(TStreamReader &In);
+    static std::unique_ptr<TAbstractGObject> CreateFromReader(TStreamReader &In, TGObjectList *AParent,
+                                                              qint64 &btRd);
 };
 
 // Registers T in the object class registry from a static object in T's source file.

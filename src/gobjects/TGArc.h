@@ -7,7 +7,7 @@
 // map is open for editing.
 class TGArc : public TGPolyLine
 {
-    KORVANE_GCLASS(TGArc)
+    KORVANE_GCLASS_FIELDS(TGArc)
 public:
     explicit TGArc(TGObjectList *AParent = nullptr);
 

@@ -1,6 +1,6 @@
 #include "gobjects/TGFrame.h"
 
-#include "core/StreamIO.h"
+#include "core/TStreamWriter.h"
 #include "gobjects/GRecordRead.h"
 #include "gobjects/ShadowFrame.h"
 
@@ -15,18 +15,18 @@ TGFrame::TGFrame(TGObjectList *AParent) : TGSizedRectObject(AParent) {}
 void TGFrame::SetFillColor(TColor Value) { StoreRepaint(FFillColor, Value); }
 void TGFrame::SetFillAlpha(quint8 Value) { StoreRepaint(FFiilAlpha, Value); }
 
-qint64 TGFrame::WriteToStream(QIODevice &Stream)
+qint64 TGFrame::WriteFields(TStreamWriter &Out)
 {
-    qint64 n = TGSizedRectObject::WriteToStream(Stream);
-    n += StreamIO::WriteUInt32(Stream, FFillColor);
-    n += StreamIO::WriteByte(Stream, FFiilAlpha);
+    qint64 n = TGSizedRectObject::WriteFields(Out);
+    n += Out.UInt32(FFillColor);
+    n += Out.Byte(FFiilAlpha);
     return n;
 }
 
-qint64 TGFrame::ReadFromStream(QIODevice &Stream)
+qint64 TGFrame::ReadFields(TStreamReader &In)
 {
-    const qint64 n = TGSizedRectObject::ReadFromStream(Stream);
-    GRecordRead in(Stream, ClassName());
+    const qint64 n = TGSizedRectObject::ReadFields(In);
+    GRecordRead in(In, ClassName());
     FFillColor = in.UInt32();
     FFiilAlpha = in.Byte();
     return n + in.Count();

@@ -5,7 +5,7 @@
 // A softly shadowed, semi-transparent panel; the base of the text frames.
 class TGFrame : public TGSizedRectObject
 {
-    KORVANE_GCLASS(TGFrame)
+    KORVANE_GCLASS_FIELDS(TGFrame)
 public:
     // The width of the shadow border: the panel is the bounds less this on every side.
     static constexpr int BorderWidth = 10;
@@ -17,11 +17,11 @@ public:
     quint8 FillAlpha() const { return FFiilAlpha; }
     void SetFillAlpha(quint8 Value);
 
-    qint64 WriteToStream(QIODevice &Stream) override;
-    qint64 ReadFromStream(QIODevice &Stream) override;
     void PaintTo(QPainter &ACanvas, const QPoint &TopLeft) override;
 
 protected:
+    qint64 WriteFields(TStreamWriter &Out) override;
+    qint64 ReadFields(TStreamReader &In) override;
     // Stores a setting that changes only the look and repaints when it changed.
     template <class T>
     void StoreRepaint(T &Field, const T &Value)

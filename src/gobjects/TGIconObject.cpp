@@ -208,15 +208,14 @@ void TGIconObject::InvalidatePictureIDX()
     BoundsChanged(old, old);
 }
 
-qint64 TGIconObject::WriteToStream(QIODevice &Stream)
+qint64 TGIconObject::WriteFields(TStreamWriter &out)
 {
     // A picture the store no longer holds keeps its GUID, so that putting the picture
     // back into the store brings it back on the map.
     TGPictureList &store = TGPictureList::Global();
     if (FImageIndex >= 0 && FImageIndex < store.Count())
         FImageGUID = store.IdxToGUID(FImageIndex);
-    qint64 n = TAbstractGObject::WriteToStream(Stream);
-    TStreamWriter out(Stream);
+    qint64 n = TAbstractGObject::WriteFields(out);
     n += out.Int32(FTopLeft.x());
     n += out.Int32(FTopLeft.y());
     n += out.String(FCaption);
@@ -231,10 +230,10 @@ qint64 TGIconObject::WriteToStream(QIODevice &Stream)
     return n;
 }
 
-qint64 TGIconObject::ReadFromStream(QIODevice &Stream)
+qint64 TGIconObject::ReadFields(TStreamReader &In)
 {
-    const qint64 n = TAbstractGObject::ReadFromStream(Stream);
-    GRecordRead in(Stream, ClassName());
+    const qint64 n = TAbstractGObject::ReadFields(In);
+    GRecordRead in(In, ClassName());
     FTopLeft = in.Point();
     FCaption = in.String();
     FDescription = in.String();

@@ -15,7 +15,7 @@ enum TTextAreaPosition : quint8 { taLeft, taRight, taTop, taBottom };
 // picture is greyed while the node does not answer.
 class TGIconObject : public TAbstractGObject, public TGPictureUser, public TShadowedText
 {
-    KORVANE_GCLASS(TGIconObject)
+    KORVANE_GCLASS_FIELDS(TGIconObject)
 public:
     // Gap between the picture and the text.
     static constexpr int TextGap = 3;
@@ -54,14 +54,16 @@ public:
     void SetPosition(const QPoint &Value) override;
     void DoDataChange() override;
     void Invalidate() override;
-    qint64 WriteToStream(QIODevice &Stream) override;
-    qint64 ReadFromStream(QIODevice &Stream) override;
     TRect GetBoundsRect() override;
     bool PtInObject(const QPoint &Pt) override;
     void PaintTo(QPainter &ACanvas, const QPoint &TopLeft) override;
     void MouseDown(TMouseButton, TShiftState, int, int) override {}
     void MouseMove(TShiftState, int, int) override {}
     void MouseUp(TMouseButton, TShiftState, int, int) override {}
+
+protected:
+    qint64 WriteFields(TStreamWriter &Out) override;
+    qint64 ReadFields(TStreamReader &In) override;
 
 private:
     void ShadowChanged() override { Invalidate(); }

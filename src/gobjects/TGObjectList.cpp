@@ -1,7 +1,8 @@
 #include "gobjects/TGObjectList.h"
 
 #include "core/EKorvaneError.h"
-#include "core/StreamIO.h"
+#include "core/TStreamReader.h"
+#include "core/TStreamWriter.h"
 #include "gobjects/GStreamFrame.h"
 #include "gobjects/TAbstractGObject.h"
 
@@ -160,17 +161,19 @@ TGObjectStates SwapStates(TGObjectStates &field, TGObjectStates states)
 
 qint64 TGObjectList::WriteToStream(QIODevice &Stream, bool WithState)
 {
-    qint64 n = StreamIO::WriteBytes(Stream, GStreamFrame::ListMark());
-    n += StreamIO::WriteInt32(Stream, qint32(Count()));
+    // One writer for the whole list: records go straight into an in-memory buffer.
+    TStreamWriter out(Stream);
+    qint64 n = out.Bytes(GStreamFrame::ListMark());
+    n += out.Int32(qint32(Count()));
     for (const auto &obj : FItems) {
         if (WithState) {
-            n += obj->WriteToStream(Stream);
+            n += obj->WriteRecord(out);
             continue;
         }
         // The record holds empty states; the object keeps its own, also on failure.
         const TGObjectStates kept = SwapStates(obj->FStates, TGObjectStates());
         try {
-            n += obj->WriteToStream(Stream);
+            n += obj->WriteRecord(out);
         } catch (...) {
             SwapStates(obj->FStates, kept);
             throw;
@@ -182,19 +185,20 @@ qint64 TGObjectList::WriteToStream(QIODevice &Stream, bool WithState)
 
 qint64 TGObjectList::AppendFromStream(QIODevice &Stream)
 {
+    TStreamReader in(Stream);
     bool markOk = false;
-    qint64 n = GStreamFrame::ReadMark(Stream, GStreamFrame::ListMark(), markOk);
+    qint64 n = in.Mark(GStreamFrame::ListMark(), markOk);
     if (!markOk)
         throw EKorvaneError(GStreamFrame::BadMarkMessage(ClassName()));
     qint32 count = 0;
-    n += StreamIO::ReadInt32(Stream, count);
+    n += in.Int32(count);
     if (count <= 0)
         return n;
-    const qint64 room = StreamIO::BytesLeft(Stream) / MinObjectRecord;
+    const qint64 room = in.BytesLeft() / MinObjectRecord;
     FItems.reserve(FItems.size() + size_t(std::min<qint64>(count, room)));
     for (qint32 i = 0; i < count; ++i) {
         qint64 btRd = 0;
-        std::unique_ptr<TAbstractGObject> obj = TAbstractGObject::CreateFromStreeam(Stream, this, btRd);
+        std::unique_ptr<TAbstractGObject> obj = TAbstractGObject::CreateFromReader(in, this, btRd);
         n += btRd;
         Add(std::move(obj));
     }

@@ -1,6 +1,6 @@
 #include "gobjects/TGPictureObject.h"
 
-#include "core/StreamIO.h"
+#include "core/TStreamWriter.h"
 #include "gobjects/GRecordRead.h"
 #include "gobjects/RoundEven.h"
 #include "gobjects/ShadowFrame.h"
@@ -73,30 +73,30 @@ void TGPictureObject::Invalidate()
     TGSizedRectObject::Invalidate();
 }
 
-qint64 TGPictureObject::WriteToStream(QIODevice &Stream)
+qint64 TGPictureObject::WriteFields(TStreamWriter &Out)
 {
-    qint64 n = TGSizedRectObject::WriteToStream(Stream);
-    n += StreamIO::WriteBytes(Stream, PictureMark());
-    n += StreamIO::WriteStreamString(Stream, FPictureGUID);
-    n += StreamIO::WriteBool(Stream, FShowFrame);
+    qint64 n = TGSizedRectObject::WriteFields(Out);
+    n += Out.Bytes(PictureMark());
+    n += Out.String(FPictureGUID);
+    n += Out.Bool(FShowFrame);
     QByteArray png = FPictureBytes;
     if (png.isEmpty() && !FPicture.isNull()) {
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         FPicture.save(&buffer, "PNG");
     }
-    n += StreamIO::WriteInt32(Stream, png.isEmpty() ? 0 : 1);
+    n += Out.Int32(png.isEmpty() ? 0 : 1);
     if (!png.isEmpty()) {
-        n += StreamIO::WriteInt32(Stream, qint32(png.size()));
-        n += StreamIO::WriteBytes(Stream, png);
+        n += Out.Int32(qint32(png.size()));
+        n += Out.Bytes(png);
     }
     return n;
 }
 
-qint64 TGPictureObject::ReadFromStream(QIODevice &Stream)
+qint64 TGPictureObject::ReadFields(TStreamReader &In)
 {
-    const qint64 n = TGSizedRectObject::ReadFromStream(Stream);
-    GRecordRead in(Stream, ClassName());
+    const qint64 n = TGSizedRectObject::ReadFields(In);
+    GRecordRead in(In, ClassName());
     if (!in.Mark(PictureMark()))
         throw EKorvaneError(QStringLiteral("Неверные"));
     FPictureGUID = in.String();

@@ -9,7 +9,7 @@
 // inside a soft shadow frame.
 class TGPictureObject : public TGSizedRectObject, public TGPictureUser
 {
-    KORVANE_GCLASS(TGPictureObject)
+    KORVANE_GCLASS_FIELDS(TGPictureObject)
 public:
     // The shadow frame takes this much of the client size.
     static constexpr int FrameAllowance = 10;
@@ -36,9 +36,11 @@ public:
     void InvalidatePictureIDX() override;
 
     void Invalidate() override;
-    qint64 WriteToStream(QIODevice &Stream) override;
-    qint64 ReadFromStream(QIODevice &Stream) override;
     void PaintTo(QPainter &ACanvas, const QPoint &TopLeft) override;
+
+protected:
+    qint64 WriteFields(TStreamWriter &Out) override;
+    qint64 ReadFields(TStreamReader &In) override;
 
 private:
     void RenderCache();

@@ -205,34 +205,32 @@ void TGPolyLine::DeleteHotPoint()
     BoundsChanged(old, old);
 }
 
-qint64 TGPolyLine::WriteToStream(QIODevice &Stream)
+qint64 TGPolyLine::WriteFields(TStreamWriter &Out)
 {
-    qint64 n = TAbstractGObject::WriteToStream(Stream);
-    TStreamWriter out(Stream);
-    n += FPoints.WriteToStream(out);
-    n += out.UInt32(FColor);
-    n += out.Int32(FWidth);
-    n += out.Byte(FTransparent);
-    n += out.Int32(FStartCap);
-    n += out.Int32(FEndCap);
-    n += out.Int32(FDashStyle);
+    qint64 n = TAbstractGObject::WriteFields(Out);
+    n += FPoints.WriteToStream(Out);
+    n += Out.UInt32(FColor);
+    n += Out.Int32(FWidth);
+    n += Out.Byte(FTransparent);
+    n += Out.Int32(FStartCap);
+    n += Out.Int32(FEndCap);
+    n += Out.Int32(FDashStyle);
     return n;
 }
 
-qint64 TGPolyLine::ReadFromStream(QIODevice &Stream)
+qint64 TGPolyLine::ReadFields(TStreamReader &In)
 {
-    qint64 n = TAbstractGObject::ReadFromStream(Stream);
-    TStreamReader in(Stream);
-    n += FPoints.ReadFromStream(in);
+    qint64 n = TAbstractGObject::ReadFields(In);
+    n += FPoints.ReadFromStream(In);
     constexpr qint64 FieldBytes = 4 + 4 + 1 + 4 + 4 + 4;
-    if (in.BytesLeft() < FieldBytes)
+    if (In.BytesLeft() < FieldBytes)
         throw EKorvaneError(GStreamFrame::BadMarkMessage(ClassName()));
-    n += in.UInt32(FColor);
-    n += in.Int32(FWidth);
-    n += in.Byte(FTransparent);
-    n += in.Int32(FStartCap);
-    n += in.Int32(FEndCap);
-    n += in.Int32(FDashStyle);
+    n += In.UInt32(FColor);
+    n += In.Int32(FWidth);
+    n += In.Byte(FTransparent);
+    n += In.Int32(FStartCap);
+    n += In.Int32(FEndCap);
+    n += In.Int32(FDashStyle);
     return n;
 }
 

@@ -10,7 +10,7 @@ class QPolygonF;
 // arrows. The editor builds it point by point and drags its vertices.
 class TGPolyLine : public TAbstractGObject
 {
-    KORVANE_GCLASS(TGPolyLine)
+    KORVANE_GCLASS_FIELDS(TGPolyLine)
 public:
     // Hit-test results: k >= 0 vertex k; SegmentBase - s segment s; NoHit.
     static constexpr int NoHit = -2;
@@ -46,8 +46,6 @@ public:
 
     QPoint GetPosition() const override;
     void SetPosition(const QPoint &Value) override;
-    qint64 WriteToStream(QIODevice &Stream) override;
-    qint64 ReadFromStream(QIODevice &Stream) override;
     TRect GetBoundsRect() override;
     bool PtInObject(const QPoint &Pt) override;
     TCursor GetCursor(TShiftState Shift, int X, int Y) override;
@@ -65,6 +63,8 @@ public:
     int ArrowAllowance() const;
 
 protected:
+    qint64 WriteFields(TStreamWriter &Out) override;
+    qint64 ReadFields(TStreamReader &In) override;
     TLineStyle LineStyle() const;
     // The points shifted so that the position lands on TopLeft.
     QPolygonF PaintPoints(const QPoint &TopLeft) const;

@@ -1,6 +1,6 @@
 #include "gobjects/TGRTFFrame.h"
 
-#include "core/StreamIO.h"
+#include "core/TStreamWriter.h"
 #include "core/AnsiCodec.h"
 #include "gobjects/FontFamilies.h"
 #include "gobjects/GRecordRead.h"
@@ -63,17 +63,17 @@ void TGRTFFrame::BoundsChanged(const TRect &First, const TRect &OldBounds)
     TGFrame::BoundsChanged(First, OldBounds);
 }
 
-qint64 TGRTFFrame::WriteToStream(QIODevice &Stream)
+qint64 TGRTFFrame::WriteFields(TStreamWriter &Out)
 {
-    qint64 n = TGFrame::WriteToStream(Stream);
-    n += StreamIO::WriteStreamString(Stream, AnsiCodec::FromAnsi(Rtf::Write(*FRTF)));
+    qint64 n = TGFrame::WriteFields(Out);
+    n += Out.String(AnsiCodec::FromAnsi(Rtf::Write(*FRTF)));
     return n;
 }
 
-qint64 TGRTFFrame::ReadFromStream(QIODevice &Stream)
+qint64 TGRTFFrame::ReadFields(TStreamReader &In)
 {
-    const qint64 n = TGFrame::ReadFromStream(Stream);
-    GRecordRead in(Stream, ClassName());
+    const qint64 n = TGFrame::ReadFields(In);
+    GRecordRead in(In, ClassName());
     const QString text = in.String();
     // Rich-edit RTF is 7-bit text; 8-bit bytes came in as the ANSI code page.
     const QByteArray bytes = AnsiCodec::ToAnsi(text);

@@ -12,7 +12,7 @@ class QTextDocument;
 // of the text or of the bounds, and painted from that bitmap.
 class TGRTFFrame : public TGFrame
 {
-    KORVANE_GCLASS(TGRTFFrame)
+    KORVANE_GCLASS_FIELDS(TGRTFFrame)
 public:
     explicit TGRTFFrame(TGObjectList *AParent = nullptr);
     ~TGRTFFrame() override;
@@ -22,9 +22,11 @@ public:
     const QImage &RenderedText() const { return FRTFimg; }
 
     void BoundsChanged(const TRect &First, const TRect &OldBounds) override;
-    qint64 WriteToStream(QIODevice &Stream) override;
-    qint64 ReadFromStream(QIODevice &Stream) override;
     void PaintTo(QPainter &ACanvas, const QPoint &TopLeft) override;
+
+protected:
+    qint64 WriteFields(TStreamWriter &Out) override;
+    qint64 ReadFields(TStreamReader &In) override;
 
 private:
     void Render();

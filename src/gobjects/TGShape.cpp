@@ -1,6 +1,6 @@
 #include "gobjects/TGShape.h"
 
-#include "core/StreamIO.h"
+#include "core/TStreamWriter.h"
 #include "gobjects/GRecordRead.h"
 #include "gobjects/TCorners.h"
 
@@ -71,23 +71,23 @@ void TGShape::SetForm(TShapeForm Value) { Store(FForm, Value); }
 void TGShape::SetFillAlpha(quint8 Value) { Store(FFillAlpha, Value); }
 void TGShape::SetRoundValue(quint8 Value) { Store(FRoundValue, Value); }
 
-qint64 TGShape::WriteToStream(QIODevice &Stream)
+qint64 TGShape::WriteFields(TStreamWriter &Out)
 {
-    qint64 n = TGSizedRectObject::WriteToStream(Stream);
-    n += StreamIO::WriteByte(Stream, FLineAlpha);
-    n += StreamIO::WriteByte(Stream, FLineWidth);
-    n += StreamIO::WriteUInt32(Stream, FLineColor);
-    n += StreamIO::WriteUInt32(Stream, FFillColor);
-    n += StreamIO::WriteByte(Stream, FForm);
-    n += StreamIO::WriteByte(Stream, FFillAlpha);
-    n += StreamIO::WriteByte(Stream, FRoundValue);
+    qint64 n = TGSizedRectObject::WriteFields(Out);
+    n += Out.Byte(FLineAlpha);
+    n += Out.Byte(FLineWidth);
+    n += Out.UInt32(FLineColor);
+    n += Out.UInt32(FFillColor);
+    n += Out.Byte(FForm);
+    n += Out.Byte(FFillAlpha);
+    n += Out.Byte(FRoundValue);
     return n;
 }
 
-qint64 TGShape::ReadFromStream(QIODevice &Stream)
+qint64 TGShape::ReadFields(TStreamReader &In)
 {
-    const qint64 n = TGSizedRectObject::ReadFromStream(Stream);
-    GRecordRead in(Stream, ClassName());
+    const qint64 n = TGSizedRectObject::ReadFields(In);
+    GRecordRead in(In, ClassName());
     FLineAlpha = in.Byte();
     FLineWidth = in.Byte();
     FLineColor = in.UInt32();

@@ -23,7 +23,7 @@ constexpr int ShapeFormCount = 10;
 // A filled and outlined figure in the client rectangle.
 class TGShape : public TGSizedRectObject
 {
-    KORVANE_GCLASS(TGShape)
+    KORVANE_GCLASS_FIELDS(TGShape)
 public:
     explicit TGShape(TGObjectList *AParent = nullptr);
 
@@ -47,12 +47,14 @@ public:
     int Height() { return GetBoundsRect().Height(); }
     void SetHeight(int) {}
 
-    qint64 WriteToStream(QIODevice &Stream) override;
-    qint64 ReadFromStream(QIODevice &Stream) override;
     void PaintTo(QPainter &ACanvas, const QPoint &TopLeft) override;
 
     // A sample of the form for the shape palette, in the look of a new shape.
     static void DrawFormSample(QPainter &ACanvas, const QRect &Cell, TShapeForm AForm);
+
+protected:
+    qint64 WriteFields(TStreamWriter &Out) override;
+    qint64 ReadFields(TStreamReader &In) override;
 
 private:
     // Fill and outline of the figure over the client rectangle Client.

@@ -1,6 +1,6 @@
 #include "gobjects/TGSizedRectObject.h"
 
-#include "core/StreamIO.h"
+#include "core/TStreamWriter.h"
 #include "gobjects/GRecordRead.h"
 
 #include <QPainter>
@@ -76,20 +76,20 @@ void TGSizedRectObject::SetPosition(const QPoint &Value)
     BoundsChanged(TRect(oldPos, oldPos), oldBounds);
 }
 
-qint64 TGSizedRectObject::WriteToStream(QIODevice &Stream)
+qint64 TGSizedRectObject::WriteFields(TStreamWriter &Out)
 {
-    qint64 n = TAbstractGObject::WriteToStream(Stream);
-    n += StreamIO::WriteInt32(Stream, FClientRect.Left);
-    n += StreamIO::WriteInt32(Stream, FClientRect.Top);
-    n += StreamIO::WriteInt32(Stream, FClientRect.Right);
-    n += StreamIO::WriteInt32(Stream, FClientRect.Bottom);
+    qint64 n = TAbstractGObject::WriteFields(Out);
+    n += Out.Int32(FClientRect.Left);
+    n += Out.Int32(FClientRect.Top);
+    n += Out.Int32(FClientRect.Right);
+    n += Out.Int32(FClientRect.Bottom);
     return n;
 }
 
-qint64 TGSizedRectObject::ReadFromStream(QIODevice &Stream)
+qint64 TGSizedRectObject::ReadFields(TStreamReader &In)
 {
-    const qint64 n = TAbstractGObject::ReadFromStream(Stream);
-    GRecordRead in(Stream, ClassName());
+    const qint64 n = TAbstractGObject::ReadFields(In);
+    GRecordRead in(In, ClassName());
     FClientRect = in.Rect();
     return n + in.Count();
 }

@@ -7,7 +7,7 @@
 // client rectangle grown by the handle margin, so the handles always lie inside them.
 class TGSizedRectObject : public TAbstractGObject
 {
-    KORVANE_GCLASS(TGSizedRectObject)
+    KORVANE_GCLASS_FIELDS(TGSizedRectObject)
 public:
     // Half the side of a handle square, and the margin between client and bounds.
     static constexpr int HandleMargin = 3;
@@ -38,8 +38,6 @@ public:
 
     QPoint GetPosition() const override;
     void SetPosition(const QPoint &Value) override;
-    qint64 WriteToStream(QIODevice &Stream) override;
-    qint64 ReadFromStream(QIODevice &Stream) override;
     TRect GetBoundsRect() override;
     bool PtInObject(const QPoint &Pt) override;
     bool CanResize() const override { return true; }
@@ -50,6 +48,8 @@ public:
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
 protected:
+    qint64 WriteFields(TStreamWriter &Out) override;
+    qint64 ReadFields(TStreamReader &In) override;
     // The handles of a selected object; subclasses paint their content first.
     void PaintHandles(QPainter &ACanvas, const QPoint &TopLeft);
     // The client rectangle where it lands when the object is painted at TopLeft.

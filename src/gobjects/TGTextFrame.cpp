@@ -1,6 +1,6 @@
 #include "gobjects/TGTextFrame.h"
 
-#include "core/StreamIO.h"
+#include "core/TStreamWriter.h"
 #include "gobjects/FontRecord.h"
 #include "gobjects/GRecordRead.h"
 #include "gobjects/TStringFormat.h"
@@ -25,22 +25,22 @@ void TGTextFrame::SetStringAlpha(quint8 Value) { StoreRepaint(FStringAlpha, Valu
 void TGTextFrame::SetStringAlignment(qint32 Value) { StoreRepaint(FStringAlignment, Value); }
 void TGTextFrame::SetLineAlignment(qint32 Value) { StoreRepaint(FLineAlignment, Value); }
 
-qint64 TGTextFrame::WriteToStream(QIODevice &Stream)
+qint64 TGTextFrame::WriteFields(TStreamWriter &Out)
 {
-    qint64 n = TGFrame::WriteToStream(Stream);
-    n += StreamIO::WriteStreamString(Stream, FCaption);
-    n += FontRecord::WriteFontRecord(Stream, FFont);
-    n += StreamIO::WriteByte(Stream, FStringAlpha);
+    qint64 n = TGFrame::WriteFields(Out);
+    n += Out.String(FCaption);
+    n += FontRecord::WriteFontRecord(Out, FFont);
+    n += Out.Byte(FStringAlpha);
     // The vertical alignment comes first.
-    n += StreamIO::WriteInt32(Stream, FLineAlignment);
-    n += StreamIO::WriteInt32(Stream, FStringAlignment);
+    n += Out.Int32(FLineAlignment);
+    n += Out.Int32(FStringAlignment);
     return n;
 }
 
-qint64 TGTextFrame::ReadFromStream(QIODevice &Stream)
+qint64 TGTextFrame::ReadFields(TStreamReader &In)
 {
-    const qint64 n = TGFrame::ReadFromStream(Stream);
-    GRecordRead in(Stream, ClassName());
+    const qint64 n = TGFrame::ReadFields(In);
+    GRecordRead in(In, ClassName());
     FCaption = in.String();
     in.Font(FFont);
     FStringAlpha = in.Byte();

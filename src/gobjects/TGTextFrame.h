@@ -6,7 +6,7 @@
 // A frame with plain text laid out inside its panel. Its text never has a shadow.
 class TGTextFrame : public TGFrame
 {
-    KORVANE_GCLASS(TGTextFrame)
+    KORVANE_GCLASS_FIELDS(TGTextFrame)
 public:
     // StringAlignment values, for both directions.
     enum { saNear = 0, saCenter = 1, saFar = 2 };
@@ -27,9 +27,11 @@ public:
     qint32 LineAlignment() const { return FLineAlignment; }
     void SetLineAlignment(qint32 Value);
 
-    qint64 WriteToStream(QIODevice &Stream) override;
-    qint64 ReadFromStream(QIODevice &Stream) override;
     void PaintTo(QPainter &ACanvas, const QPoint &TopLeft) override;
+
+protected:
+    qint64 WriteFields(TStreamWriter &Out) override;
+    qint64 ReadFields(TStreamReader &In) override;
 
 private:
     QString FCaption;

@@ -82,10 +82,9 @@ void TGTextObject::Invalidate()
     TAbstractGObject::Invalidate();
 }
 
-qint64 TGTextObject::WriteToStream(QIODevice &Stream)
+qint64 TGTextObject::WriteFields(TStreamWriter &out)
 {
-    qint64 n = TAbstractGObject::WriteToStream(Stream);
-    TStreamWriter out(Stream);
+    qint64 n = TAbstractGObject::WriteFields(out);
     n += out.Int32(FTopLeft.x());
     n += out.Int32(FTopLeft.y());
     n += out.String(FCaption);
@@ -96,10 +95,10 @@ qint64 TGTextObject::WriteToStream(QIODevice &Stream)
     return n;
 }
 
-qint64 TGTextObject::ReadFromStream(QIODevice &Stream)
+qint64 TGTextObject::ReadFields(TStreamReader &In)
 {
-    const qint64 n = TAbstractGObject::ReadFromStream(Stream);
-    GRecordRead in(Stream, ClassName());
+    const qint64 n = TAbstractGObject::ReadFields(In);
+    GRecordRead in(In, ClassName());
     FTopLeft = in.Point();
     FCaption = in.String();
     in.Font(FFont);

@@ -7,7 +7,7 @@
 // measured text plus room for the shadow.
 class TGTextObject : public TAbstractGObject, public TShadowedText
 {
-    KORVANE_GCLASS(TGTextObject)
+    KORVANE_GCLASS_FIELDS(TGTextObject)
 public:
     explicit TGTextObject(TGObjectList *AParent = nullptr);
 
@@ -26,13 +26,15 @@ public:
     QPoint GetPosition() const override { return FTopLeft; }
     void SetPosition(const QPoint &Value) override;
     void Invalidate() override;
-    qint64 WriteToStream(QIODevice &Stream) override;
-    qint64 ReadFromStream(QIODevice &Stream) override;
     TRect GetBoundsRect() override;
     void PaintTo(QPainter &ACanvas, const QPoint &TopLeft) override;
     void MouseDown(TMouseButton, TShiftState, int, int) override {}
     void MouseMove(TShiftState, int, int) override {}
     void MouseUp(TMouseButton, TShiftState, int, int) override {}
+
+protected:
+    qint64 WriteFields(TStreamWriter &Out) override;
+    qint64 ReadFields(TStreamReader &In) override;
 
 private:
     void ShadowChanged() override { Invalidate(); }
