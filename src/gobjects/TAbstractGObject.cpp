@@ -134,8 +134,15 @@ void TAbstractGObject::Invalidate() { SetStates(FStates + goNeedRepaint); }
 
 qint64 TAbstractGObject::WriteToStream(QIODevice &Stream)
 {
+    return WriteThrough(Stream, [](TAbstractGObject *self, TStreamWriter &out) {
+        return self->TAbstractGObject::WriteFields(out);
+    });
+}
+
+qint64 TAbstractGObject::WriteThrough(QIODevice &Stream, TFieldsWrite Fields)
+{
     TStreamWriter out(Stream);
-    return WriteFields(out);
+    return Fields(this, out);
 }
 
 qint64 TAbstractGObject::WriteFields(TStreamWriter &Out)
@@ -156,8 +163,15 @@ qint64 TAbstractGObject::WriteFields(TStreamWriter &Out)
 
 qint64 TAbstractGObject::ReadFromStream(QIODevice &Stream)
 {
+    return ReadThrough(Stream, [](TAbstractGObject *self, TStreamReader &in) {
+        return self->TAbstractGObject::ReadFields(in);
+    });
+}
+
+qint64 TAbstractGObject::ReadThrough(QIODevice &Stream, TFieldsRead Fields)
+{
     TStreamReader in(Stream);
-    return ReadFields(in);
+    return Fields(this, in);
 }
 
 qint64 TAbstractGObject::ReadFields(TStreamReader &In)

@@ -30,14 +30,30 @@ public:                                                                       \
                                                                               \
 private:
 
-// The same for a class whose whole record is written and read by WriteFields /
-// ReadFields (it extends those, never WriteToStream / ReadFromStream): lists then
-// stream it through their own writer and reader.
-#define KORVANE_GCLASS_FIELDS(Name)                                           \
-    KORVANE_GCLASS(Name)                                                      \
-protected:                                                                    \
-    const std::type_info &FieldsRecordType() const override { return typeid(Name); } \
-                                                                              \
+// The same for a class whose record is written and read by WriteFields / ReadFields
+// (it extends those, never WriteToStream / ReadFromStream, which this declares): its
+// stream operations write and read the record down to its own level, as a qualified
+// call of a base's operation does for that base, and lists stream it through their
+// own writer and reader.
+#define KORVANE_GCLASS_FIELDS(Name)                                                         \
+    KORVANE_GCLASS(Name)                                                                    \
+public:                                                                                     \
+    qint64 WriteToStream(QIODevice &Stream) override                                        \
+    {                                                                                       \
+        return WriteThrough(Stream, [](TAbstractGObject *self, TStreamWriter &out) {        \
+            return static_cast<Name *>(self)->Name::WriteFields(out);                       \
+        });                                                                                 \
+    }                                                                                       \
+    qint64 ReadFromStream(QIODevice &Stream) override                                       \
+    {                                                                                       \
+        return ReadThrough(Stream, [](TAbstractGObject *self, TStreamReader &in) {          \
+            return static_cast<Name *>(self)->Name::ReadFields(in);                         \
+        });                                                                                 \
+    }                                                                                       \
+                                                                                            \
+protected:                                                                                  \
+    const std::type_info &FieldsRecordType() const override { return typeid(Name); }       \
+                                                                                            \
 private:
 
 // Base of every item drawn on a map. Coordinates are integer map pixels; an object
@@ -144,10 +160,16 @@ protected:
     friend class TGObjectList;
 
     // The whole record through one writer / reader, nested data record included: the
-    // base fields here, then what each class appends. WriteToStream and
-    // ReadFromStream of the base wrap these; each returns the bytes it processed.
+    // base fields here, then what each class appends; each returns the bytes it
+    // processed. The stream operations of the base write and read its own part.
     virtual qint64 WriteFields(TStreamWriter &Out);
     virtual qint64 ReadFields(TStreamReader &In);
+    // A record part (one class's WriteFields / ReadFields, called qualified) through
+    // a writer / reader of its own over Stream.
+    using TFieldsWrite = qint64 (*)(TAbstractGObject *Self, TStreamWriter &Out);
+    using TFieldsRead = qint64 (*)(TAbstractGObject *Self, TStreamReader &In);
+    qint64 WriteThrough(QIODevice &Stream, TFieldsWrite Fields);
+    qint64 ReadThrough(QIODevice &Stream, TFieldsRead Fields);
     // The class whose WriteFields / ReadFields alone make up the record; an object of
     // another dynamic class (one that extends WriteToStream itself) is streamed
     // through its WriteToStream / ReadFromStream.

@@ -1,27 +1,30 @@
 #include "ImageCompare.h"
 #include "ShapeTestSupport.h"
+#include "TestSupport.h"
 
 #include "gobjects/TGFrame.h"
 #include "gobjects/TGIconObject.h"
+#include "gobjects/TGObgectAbstractData.h"
 #include "gobjects/TGPictureObject.h"
 #include "gobjects/TGRTFFrame.h"
 #include "gobjects/TGShape.h"
 #include "gobjects/TGTextFrame.h"
 #include "gobjects/TGTextObject.h"
 
+#include <QTemporaryFile>
 #include <QTextDocument>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
 using namespace shapetest;
 
-// Every kind of object on one map, painted through the list in its order and read
-// back from the list's own record: the picture must not change on the way.
-TEST(ShapeAllKinds, SideBySideThroughTheListRecord)
-{
-    FreshStoreWithPicture();
-    TGObjectList list;
+namespace {
 
+// One object of every kind, laid out side by side.
+void AddEveryKind(TGObjectList &list)
+{
     auto frame = std::make_unique<TGFrame>();
     frame->SetClientWidth(600);
     frame->SetClientHeight(150);
@@ -65,6 +68,27 @@ TEST(ShapeAllKinds, SideBySideThroughTheListRecord)
     picture->SetImageIndex(0);
     picture->SetPosition(QPoint(520, 40));
     list.Add(std::move(picture));
+}
+
+// The bytes `write` puts into a device that is not an in-memory buffer.
+QByteArray WrittenToFile(const std::function<void(QIODevice &)> &write)
+{
+    QTemporaryFile file;
+    EXPECT_TRUE(file.open());
+    write(file);
+    file.seek(0);
+    return file.readAll();
+}
+
+} // namespace
+
+// Every kind of object on one map, painted through the list in its order and read
+// back from the list's own record: the picture must not change on the way.
+TEST(ShapeAllKinds, SideBySideThroughTheListRecord)
+{
+    FreshStoreWithPicture();
+    TGObjectList list;
+    AddEveryKind(list);
 
     const auto paint = [](TGObjectList &l) {
         QImage img = Canvas(620, 170);
@@ -86,4 +110,56 @@ TEST(ShapeAllKinds, SideBySideThroughTheListRecord)
     EXPECT_EQ(back.ReadFromStream(in), bytes.size());
     ASSERT_EQ(back.Count(), list.Count());
     EXPECT_EQ(paint(back), img);
+}
+
+// A list streams its records through its own writer and reader; the bytes must be
+// each object's own record, with or without a data object, into memory or a file,
+// and a base's stream operation still covers only its own part of the record.
+TEST(ShapeAllKinds, ListRecordIsEveryObjectsOwnRecordOnEveryDevice)
+{
+    FreshStoreWithPicture();
+    TGObjectList list;
+    AddEveryKind(list);
+    list.Items(1)->SetDataObject(std::make_unique<TGObgectAbstractData>());
+
+    QByteArray expected = QByteArray("GOListFrameStr stream frame:") + testsupport::Hex("07 00 00 00");
+    for (int i = 0; i < list.Count(); ++i)
+        expected += Record(*list.Items(i));
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    EXPECT_EQ(list.WriteToStream(out, true), expected.size());
+    EXPECT_EQ(bytes, expected);
+    EXPECT_EQ(WrittenToFile([&](QIODevice &d) { list.WriteToStream(d, true); }), expected);
+
+    for (int i = 0; i < list.Count(); ++i) {
+        TAbstractGObject &obj = *list.Items(i);
+        QByteArray base;
+        QBuffer baseOut(&base);
+        baseOut.open(QIODevice::WriteOnly);
+        obj.TAbstractGObject::WriteToStream(baseOut);
+        EXPECT_TRUE(Record(obj).startsWith(base)) << obj.ClassName().toStdString();
+        EXPECT_EQ(base.size(), (obj.DataObject() ? 28 + 4 + 20 + 4 : 0) + 21 + 4 + obj.ClassName().size() + 6 + 4 +
+                                   6 + 6 + 4 + 4)
+            << obj.ClassName().toStdString();
+    }
+
+    // Read back from memory and from a file: the same objects, record for record.
+    TGObjectList fromMemory;
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    EXPECT_EQ(fromMemory.ReadFromStream(in), bytes.size());
+    EXPECT_EQ(in.pos(), bytes.size());
+    TGObjectList fromFile;
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write(bytes);
+    file.seek(0);
+    EXPECT_EQ(fromFile.ReadFromStream(file), bytes.size());
+    for (TGObjectList *back : {&fromMemory, &fromFile}) {
+        ASSERT_EQ(back->Count(), list.Count());
+        for (int i = 0; i < list.Count(); ++i)
+            EXPECT_EQ(Record(*back->Items(i)), Record(*list.Items(i))) << list.Items(i)->ClassName().toStdString();
+        EXPECT_NE(back->Items(1)->DataObject(), nullptr);
+    }
 }
