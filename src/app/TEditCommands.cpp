@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QKeySequence>
+#include <QList>
 #include <QToolBar>
 
 namespace {
@@ -12,6 +13,7 @@ struct TRow
 {
     const char *Name;
     const char *Caption;
+    // Alternatives separated by "|"; the first is the one menus show.
     const char *Shortcut;
     // 0: objects toolbar, 1: add toolbar, 2: icon caption toolbar, -1: none
     int Bar;
@@ -29,29 +31,29 @@ const TRow kRows[] = {
     {"goAddShape", "Добавить фигуру", "", 1, true},
     {"goAddImage", "Добавть изображение", "Alt+F5", 1, true},
     {"goShapePalette", "Фигуры", "", -1, false},
-    {"edPlainText", "Свойства объекта", "", 0, false},
+    {"edPlainText", "Свойства объекта", "F4", 0, false},
     {"goAddToTemplate", "Добавить к шаблонам", "", 0, false},
     {"goExchange", "Заменить шаблон сохраненив привязку", "", 0, false},
-    {"goCut", "Вырезать", "Ctrl+X", 0, false},
-    {"goCopy", "Копировать", "Ctrl+C", 0, false},
-    {"goPaste", "Вставить", "Ctrl+V", 0, false},
-    {"goDelete", "Удалить", "", 0, false},
+    {"goCut", "Вырезать", "Ctrl+X|Shift+Del", 0, false},
+    {"goCopy", "Копировать", "Ctrl+C|Shift+Ins", 0, false},
+    {"goPaste", "Вставить", "Ctrl+V|Ctrl+Ins", 0, false},
+    {"goDelete", "Удалить", "Del", 0, false},
     {"goUndo", "Отменить", "Ctrl+Z", 0, false},
-    {"goRedo", "Вернуть изменения", "Ctrl+Y", 0, false},
-    {"goGoTop", "На уровень выше", "", 0, false},
-    {"goGoDown", "На уровень ниже", "", 0, false},
-    {"goBringToFront", "На передний план", "", 0, false},
-    {"goSentToBack", "На задний план", "", 0, false},
-    {"goalLeft", "По левой кромке", "", 0, false},
-    {"goalRight", "По правой кромке", "", 0, false},
-    {"goalTop", "По верхней кромке", "", 0, false},
-    {"goalBottom", "По нижней кромке", "", 0, false},
-    {"goalHCenter", "По центру горизонтально", "", 0, false},
-    {"goalVCenter", "По центру вертикально", "", 0, false},
+    {"goRedo", "Вернуть изменения", "Ctrl+Shift+Z", 0, false},
+    {"goGoTop", "На уровень выше", "Ctrl+Shift+U", 0, false},
+    {"goGoDown", "На уровень ниже", "Ctrl+Shift+D", 0, false},
+    {"goBringToFront", "На передний план", "Ctrl+Home", 0, false},
+    {"goSentToBack", "На задний план", "Ctrl+End", 0, false},
+    {"goalLeft", "По левой кромке", "Alt+Left", 0, false},
+    {"goalRight", "По правой кромке", "Alt+Right", 0, false},
+    {"goalTop", "По верхней кромке", "Alt+Up", 0, false},
+    {"goalBottom", "По нижней кромке", "Alt+Down", 0, false},
+    {"goalHCenter", "По центру горизонтально", "Alt+C", 0, false},
+    {"goalVCenter", "По центру вертикально", "Shift+Alt+C", 0, false},
     {"goArrangeH", "Выстроить по горизонтали", "", 0, false},
     {"goArrangeV", "Выстроить по вертикали", "", 0, false},
-    {"goGroup", "Сгруппировать", "", 0, false},
-    {"goUnGroup", "Разгруппировать", "", 0, false},
+    {"goGroup", "Сгруппировать", "Ctrl+G", 0, false},
+    {"goUnGroup", "Разгруппировать", "Ctrl+Shift+G", 0, false},
     // Points of the one selected line or arc; only the edit-mode context menu shows them.
     {"goLineAddPoint", "Добавить точку линии", "", -1, false},
     {"goLineRemovePoint", "Удалить точку линии", "", -1, false},
@@ -74,8 +76,15 @@ TEditCommands::TEditCommands(QObject *owner)
         action->setCheckable(row.Checkable);
         action->setProperty("Bar", row.Bar);
         if (*row.Shortcut) {
-            action->setShortcut(QKeySequence(QString::fromLatin1(row.Shortcut)));
-            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            QList<QKeySequence> keys;
+            for (const QString &key : QString::fromLatin1(row.Shortcut).split(QLatin1Char('|')))
+                keys.append(QKeySequence(key));
+            action->setShortcuts(keys);
+            // Del deletes objects only while a map has the keyboard focus: the window
+            // hands it over from the map's own key presses, so as a shortcut it stays
+            // with the controls that edit text.
+            action->setShortcutContext(name == QLatin1String("goDelete") ? Qt::WidgetShortcut
+                                                                         : Qt::WidgetWithChildrenShortcut);
         }
         // The command rules never touch these two, so they keep the enabled state they
         // are made with; both do nothing without an active map.

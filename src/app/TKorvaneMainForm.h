@@ -284,6 +284,7 @@ private:
     void MapMouseUp(TGObjEditor *map, int button, int x, int y);
     void MapDoubleClick(TGObjEditor *map);
     bool MapWheel(TGObjEditor *map, QWheelEvent *event);
+    bool MapDeleteKey(TGObjEditor *map, QKeyEvent *event);
     bool ViewModeShortcut(QKeyEvent *event);
     void CreateViewModeMenus();
     TPingScheduler *FPingScheduler = nullptr; // a child of the window

@@ -251,6 +251,10 @@ bool TKorvaneMainForm::eventFilter(QObject *watched, QEvent *event)
             if (MapWheel(map, static_cast<QWheelEvent *>(event)))
                 return true;
             break;
+        case QEvent::KeyPress:
+            if (MapDeleteKey(map, static_cast<QKeyEvent *>(event)))
+                return true;
+            break;
         default:
             break;
         }
@@ -287,6 +291,16 @@ void TKorvaneMainForm::MapDoubleClick(TGObjEditor *map)
     if (FViewModeMenus->Fill(*FMapPopup, map->FocusedObject()))
         if (QAction *first = TViewModeMenus::FirstItem(*FMapPopup))
             first->trigger();
+}
+
+bool TKorvaneMainForm::MapDeleteKey(TGObjEditor *map, QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Delete || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier ||
+        map != ActiveMap() || !map->hasFocus())
+        return false;
+    if (QAction *del = EditAction(QStringLiteral("goDelete")); del && del->isEnabled())
+        del->trigger();
+    return true;
 }
 
 bool TKorvaneMainForm::MapWheel(TGObjEditor *map, QWheelEvent *event)

@@ -293,7 +293,11 @@ void TStyleControls::CreateLineBar(QToolBar *bar)
 {
     FLineColor = new TColorPickerButton(QStringLiteral("LineColor"), QStringLiteral("Цвет линии"), false, bar);
     connect(FLineColor, &TColorPickerButton::ColorChosen, this,
-            [this](TColor c) { Apply([c](TGObjEditor &m) { m.SetSelectionLineColor(c); }); });
+            [this](TColor c) {
+                // The box shows the colour of the font the switch names; it writes there too.
+                const bool description = IconDescription();
+                Apply([c, description](TGObjEditor &m) { m.SetSelectionLineColor(c, description); });
+            });
     bar->addWidget(FLineColor);
     FLineWidth = NewSpin(bar, "LineWidthSpin", "Толщина линии", 0, 50, 1);
     connect(FLineWidth, &QDoubleSpinBox::valueChanged, this,

@@ -225,7 +225,7 @@ public:
     // transparencies join a bracket that the caller may hold open over a whole slide.
     // Font attributes of icons go to Font, or to DescriptionFont with IconDescription.
     enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
-    void SetSelectionLineColor(TColor Value);
+    void SetSelectionLineColor(TColor Value, bool IconDescription = false);
     // Rounded to whole pixels.
     void SetSelectionLineWidth(double Value);
     void SetSelectionStartCap(int Value);

@@ -106,7 +106,7 @@ void ApplyAll(TGObjEditor &Ed, const std::vector<TAbstractGObject *> &Objs, cons
 
 } // namespace
 
-void TGObjEditor::SetSelectionLineColor(TColor Value)
+void TGObjEditor::SetSelectionLineColor(TColor Value, bool IconDescription)
 {
     ApplyEach(*this, SelectedObjects(),
               {[=](TAbstractGObject *o) {
@@ -114,7 +114,7 @@ void TGObjEditor::SetSelectionLineColor(TColor Value)
                        return l->Color() != Value;
                    if (auto *s = As<TGShape>(o))
                        return s->LineColor() != Value;
-                   const TFont *f = FontOf(o, false);
+                   const TFont *f = FontOf(o, IconDescription);
                    return f && f->Color() != Value;
                },
                [=](TAbstractGObject *o) {
@@ -123,7 +123,7 @@ void TGObjEditor::SetSelectionLineColor(TColor Value)
                    else if (auto *s = As<TGShape>(o))
                        s->SetLineColor(Value);
                    else
-                       FontOf(o, false)->SetColor(Value);
+                       FontOf(o, IconDescription)->SetColor(Value);
                }});
 }
 
