@@ -25,10 +25,30 @@ QPen Outline(const QColor &c, double w = 1.6)
     return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
+// Most shapes are an outlined fill: one call sets both.
+void Style(QPainter &p, const QPen &pen, const QBrush &brush)
+{
+    p.setPen(pen);
+    p.setBrush(brush);
+}
+
+// Filled shapes without an outline.
+void Fill(QPainter &p, const QBrush &brush) { Style(p, Qt::NoPen, brush); }
+
+// A closed outline through the points, as the figures of the pictures are drawn.
+QPainterPath ClosedPath(std::initializer_list<QPointF> points)
+{
+    QPainterPath path;
+    path.addPolygon(QPolygonF(points));
+    path.closeSubpath();
+    return path;
+}
+
+void DrawPolygon(QPainter &p, std::initializer_list<QPointF> points) { p.drawPolygon(QPolygonF(points)); }
+
 void Badge(QPainter &p, const QColor &fill, bool plus)
 {
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
+    Fill(p, fill);
     p.drawEllipse(QRectF(18, 18, 13, 13));
     p.setPen(Outline(Qt::white, 2.2));
     if (plus) {
@@ -42,16 +62,8 @@ void Badge(QPainter &p, const QColor &fill, bool plus)
 
 void Page(QPainter &p)
 {
-    QPainterPath page;
-    page.moveTo(7, 3);
-    page.lineTo(20, 3);
-    page.lineTo(26, 9);
-    page.lineTo(26, 29);
-    page.lineTo(7, 29);
-    page.closeSubpath();
-    p.setPen(Outline(cDark));
-    p.setBrush(cPaper);
-    p.drawPath(page);
+    Style(p, Outline(cDark), cPaper);
+    p.drawPath(ClosedPath({{7, 3}, {20, 3}, {26, 9}, {26, 29}, {7, 29}}));
     p.drawLine(QPointF(20, 3), QPointF(20, 9));
     p.drawLine(QPointF(20, 9), QPointF(26, 9));
 }
@@ -65,39 +77,18 @@ void Lines(QPainter &p, double x0, double x1, std::initializer_list<double> ys, 
 
 void Folder(QPainter &p)
 {
-    p.setPen(Outline(QColor(0xb8, 0x86, 0x0b)));
-    p.setBrush(QColor(0xe9, 0xb0, 0x2a));
-    QPainterPath back;
-    back.moveTo(3, 8);
-    back.lineTo(12, 8);
-    back.lineTo(15, 11);
-    back.lineTo(28, 11);
-    back.lineTo(28, 26);
-    back.lineTo(3, 26);
-    back.closeSubpath();
-    p.drawPath(back);
+    Style(p, Outline(QColor(0xb8, 0x86, 0x0b)), QColor(0xe9, 0xb0, 0x2a));
+    p.drawPath(ClosedPath({{3, 8}, {12, 8}, {15, 11}, {28, 11}, {28, 26}, {3, 26}}));
     p.setBrush(cYellow);
-    QPainterPath front;
-    front.moveTo(3, 26);
-    front.lineTo(7, 15);
-    front.lineTo(31, 15);
-    front.lineTo(28, 26);
-    front.closeSubpath();
-    p.drawPath(front);
+    p.drawPath(ClosedPath({{3, 26}, {7, 15}, {31, 15}, {28, 26}}));
 }
 
 void MapSheet(QPainter &p)
 {
-    QPolygonF fold;
-    fold << QPointF(3, 7) << QPointF(11, 4) << QPointF(20, 7) << QPointF(29, 4)
-         << QPointF(29, 25) << QPointF(20, 28) << QPointF(11, 25) << QPointF(3, 28);
-    p.setPen(Outline(cDark));
-    p.setBrush(QColor(0xdf, 0xf0, 0xe3));
-    p.drawPolygon(fold);
+    Style(p, Outline(cDark), QColor(0xdf, 0xf0, 0xe3));
+    DrawPolygon(p, {{3, 7}, {11, 4}, {20, 7}, {29, 4}, {29, 25}, {20, 28}, {11, 25}, {3, 28}});
     p.setBrush(QColor(0xc4, 0xe2, 0xf7));
-    QPolygonF middle;
-    middle << QPointF(11, 4) << QPointF(20, 7) << QPointF(20, 28) << QPointF(11, 25);
-    p.drawPolygon(middle);
+    DrawPolygon(p, {{11, 4}, {20, 7}, {20, 28}, {11, 25}});
     p.setPen(QPen(cRed, 1.6, Qt::DashLine, Qt::RoundCap));
     p.drawLine(QPointF(6, 20), QPointF(15, 13));
     p.drawLine(QPointF(15, 13), QPointF(25, 17));
@@ -105,8 +96,7 @@ void MapSheet(QPainter &p)
 
 void Node(QPainter &p, QPointF c, double r, const QColor &fill)
 {
-    p.setPen(Outline(Qt::white, 1.4));
-    p.setBrush(fill);
+    Style(p, Outline(Qt::white, 1.4), fill);
     p.drawEllipse(c, r, r);
 }
 
@@ -115,8 +105,7 @@ void DrawLogo(QPainter &p)
     QLinearGradient tile(0, 0, 0, 32);
     tile.setColorAt(0, QColor(0x3b, 0x82, 0xd0));
     tile.setColorAt(1, QColor(0x1f, 0x4f, 0x8f));
-    p.setPen(Qt::NoPen);
-    p.setBrush(tile);
+    Fill(p, tile);
     p.drawRoundedRect(QRectF(1, 1, 30, 30), 7, 7);
     const QPointF a(9, 10), b(23, 8), c(16, 17), d(8, 24), e(24, 24);
     p.setPen(Outline(QColor(255, 255, 255, 200), 1.6));
@@ -144,18 +133,9 @@ void Draw(QPainter &p, TToolImages::Image image)
         Folder(p);
         break;
     case TToolImages::tiSave: {
-        p.setPen(Outline(QColor(0x1d, 0x4a, 0x80)));
-        p.setBrush(cBlue);
-        QPainterPath disk;
-        disk.moveTo(4, 4);
-        disk.lineTo(24, 4);
-        disk.lineTo(28, 8);
-        disk.lineTo(28, 28);
-        disk.lineTo(4, 28);
-        disk.closeSubpath();
-        p.drawPath(disk);
-        p.setPen(Qt::NoPen);
-        p.setBrush(cPaper);
+        Style(p, Outline(QColor(0x1d, 0x4a, 0x80)), cBlue);
+        p.drawPath(ClosedPath({{4, 4}, {24, 4}, {28, 8}, {28, 28}, {4, 28}}));
+        Fill(p, cPaper);
         p.drawRect(QRectF(9, 4.8, 13, 8));
         p.setBrush(cBlueLight);
         p.drawRect(QRectF(17, 6, 3, 5.5));
@@ -174,20 +154,14 @@ void Draw(QPainter &p, TToolImages::Image image)
     case TToolImages::tiEditMode: {
         p.translate(16, 16);
         p.rotate(45);
-        p.setPen(Outline(QColor(0x9a, 0x5b, 0x0c)));
-        p.setBrush(cOrange);
+        Style(p, Outline(QColor(0x9a, 0x5b, 0x0c)), cOrange);
         p.drawRect(QRectF(-4, -14, 8, 20));
         p.setBrush(QColor(0xf3, 0xa6, 0xa6));
         p.drawRect(QRectF(-4, -17, 8, 3));
         p.setBrush(QColor(0xf1, 0xd9, 0xb5));
-        QPolygonF tip;
-        tip << QPointF(-4, 6) << QPointF(4, 6) << QPointF(0, 14);
-        p.drawPolygon(tip);
-        p.setBrush(cDark);
-        p.setPen(Qt::NoPen);
-        QPolygonF lead;
-        lead << QPointF(-1.6, 10.8) << QPointF(1.6, 10.8) << QPointF(0, 14);
-        p.drawPolygon(lead);
+        DrawPolygon(p, {{-4, 6}, {4, 6}, {0, 14}});
+        Fill(p, cDark);
+        DrawPolygon(p, {{-1.6, 10.8}, {1.6, 10.8}, {0, 14}});
         break;
     }
     case TToolImages::tiMapList:
@@ -217,8 +191,7 @@ void Draw(QPainter &p, TToolImages::Image image)
         break;
     }
     case TToolImages::tiSwitch:
-        p.setPen(Outline(QColor(0x22, 0x2b, 0x30)));
-        p.setBrush(cDark);
+        Style(p, Outline(QColor(0x22, 0x2b, 0x30)), cDark);
         p.drawRoundedRect(QRectF(2, 9, 28, 14), 2.5, 2.5);
         p.setPen(Qt::NoPen);
         for (int i = 0; i < 5; ++i) {
@@ -231,35 +204,29 @@ void Draw(QPainter &p, TToolImages::Image image)
     case TToolImages::tiFind:
         p.setPen(Outline(cDark, 3.2));
         p.drawLine(QPointF(19, 19), QPointF(28, 28));
-        p.setPen(Outline(cDark, 2.2));
-        p.setBrush(QColor(0xd6, 0xea, 0xfb));
+        Style(p, Outline(cDark, 2.2), QColor(0xd6, 0xea, 0xfb));
         p.drawEllipse(QPointF(13, 13), 9, 9);
         p.setPen(Outline(Qt::white, 1.6));
         p.drawArc(QRectF(8, 8, 10, 10), 100 * 16, 70 * 16);
         break;
     case TToolImages::tiHome: {
-        p.setPen(Outline(QColor(0x1d, 0x4a, 0x80)));
-        p.setBrush(cPaper);
+        Style(p, Outline(QColor(0x1d, 0x4a, 0x80)), cPaper);
         p.drawRect(QRectF(7, 15, 18, 13));
         p.setBrush(cRed);
-        QPolygonF roof;
-        roof << QPointF(3, 16) << QPointF(16, 4) << QPointF(29, 16);
-        p.drawPolygon(roof);
+        DrawPolygon(p, {{3, 16}, {16, 4}, {29, 16}});
         p.setBrush(cBlue);
         p.drawRect(QRectF(13.5, 19, 5, 9));
         break;
     }
     case TToolImages::tiInfo:
-        p.setPen(Qt::NoPen);
-        p.setBrush(cBlue);
+        Fill(p, cBlue);
         p.drawEllipse(QRectF(2, 2, 28, 28));
         p.setBrush(Qt::white);
         p.drawEllipse(QPointF(16, 9.5), 2.2, 2.2);
         p.drawRoundedRect(QRectF(14, 13.5, 4, 11.5), 1.5, 1.5);
         break;
     case TToolImages::tiExit:
-        p.setPen(Outline(cDark));
-        p.setBrush(QColor(0xcf, 0xd8, 0xdc));
+        Style(p, Outline(cDark), QColor(0xcf, 0xd8, 0xdc));
         p.drawRect(QRectF(5, 3, 14, 26));
         p.setPen(Outline(cRed, 2.6));
         p.drawLine(QPointF(13, 16), QPointF(28, 16));
@@ -267,33 +234,25 @@ void Draw(QPainter &p, TToolImages::Image image)
         p.drawLine(QPointF(23, 21), QPointF(28, 16));
         break;
     case TToolImages::tiScanner:
-        p.setPen(Outline(cGreen, 2));
-        p.setBrush(Qt::NoBrush);
+        Style(p, Outline(cGreen, 2), Qt::NoBrush);
         for (int r = 5; r <= 13; r += 4)
             p.drawEllipse(QPointF(16, 16), r, r);
         p.setPen(Outline(cGreen.darker(130), 2.4));
         p.drawLine(QPointF(16, 16), QPointF(26, 8));
-        p.setPen(Qt::NoPen);
-        p.setBrush(cOrange);
+        Fill(p, cOrange);
         p.drawEllipse(QPointF(21, 21), 2.4, 2.4);
         break;
     case TToolImages::tiUpdate: {
-        p.setPen(Outline(cGreen, 3));
-        p.setBrush(Qt::NoBrush);
+        Style(p, Outline(cGreen, 3), Qt::NoBrush);
         p.drawArc(QRectF(5, 5, 22, 22), 30 * 16, 150 * 16);
         p.drawArc(QRectF(5, 5, 22, 22), 210 * 16, 150 * 16);
-        p.setPen(Qt::NoPen);
-        p.setBrush(cGreen);
-        QPolygonF head1, head2;
-        head1 << QPointF(21, 3) << QPointF(29, 10) << QPointF(20, 12);
-        head2 << QPointF(11, 29) << QPointF(3, 22) << QPointF(12, 20);
-        p.drawPolygon(head1);
-        p.drawPolygon(head2);
+        Fill(p, cGreen);
+        DrawPolygon(p, {{21, 3}, {29, 10}, {20, 12}});
+        DrawPolygon(p, {{11, 29}, {3, 22}, {12, 20}});
         break;
     }
     case TToolImages::tiWeb:
-        p.setPen(Outline(cBlue, 1.8));
-        p.setBrush(QColor(0xe3, 0xf0, 0xfb));
+        Style(p, Outline(cBlue, 1.8), QColor(0xe3, 0xf0, 0xfb));
         p.drawEllipse(QRectF(3, 3, 26, 26));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(10, 3, 12, 26));
@@ -302,21 +261,17 @@ void Draw(QPainter &p, TToolImages::Image image)
         p.drawLine(QPointF(5.5, 22.5), QPointF(26.5, 22.5));
         break;
     case TToolImages::tiForum: {
-        p.setPen(Outline(QColor(0x1d, 0x4a, 0x80)));
-        p.setBrush(cBlueLight);
+        Style(p, Outline(QColor(0x1d, 0x4a, 0x80)), cBlueLight);
         p.drawRoundedRect(QRectF(2, 4, 20, 13), 4, 4);
         p.setBrush(cPaper);
         p.drawRoundedRect(QRectF(11, 13, 19, 12), 4, 4);
-        QPolygonF tail;
-        tail << QPointF(24, 24.5) << QPointF(27, 29) << QPointF(20, 24.5);
         p.setPen(Qt::NoPen);
-        p.drawPolygon(tail);
+        DrawPolygon(p, {{24, 24.5}, {27, 29}, {20, 24.5}});
         Lines(p, 15, 26, {17.5, 21}, cGrey);
         break;
     }
     case TToolImages::tiCommands:
-        p.setPen(Outline(QColor(0x22, 0x2b, 0x30)));
-        p.setBrush(cDark);
+        Style(p, Outline(QColor(0x22, 0x2b, 0x30)), cDark);
         p.drawRoundedRect(QRectF(2, 5, 28, 22), 3, 3);
         p.setPen(Outline(QColor(0x7c, 0xd9, 0x92), 2.2));
         p.drawLine(QPointF(7, 11), QPointF(12, 16));
@@ -324,17 +279,14 @@ void Draw(QPainter &p, TToolImages::Image image)
         p.drawLine(QPointF(15, 21), QPointF(23, 21));
         break;
     case TToolImages::tiMenu:
-        p.setPen(Outline(cDark));
-        p.setBrush(cPaper);
+        Style(p, Outline(cDark), cPaper);
         p.drawRect(QRectF(4, 4, 24, 24));
-        p.setPen(Qt::NoPen);
-        p.setBrush(cBlue);
+        Fill(p, cBlue);
         p.drawRect(QRectF(4.8, 4.8, 22.4, 5));
         Lines(p, 8, 24, {15, 19.5, 24}, cGrey);
         break;
     case TToolImages::tiToolbars:
-        p.setPen(Outline(cDark));
-        p.setBrush(cPaper);
+        Style(p, Outline(cDark), cPaper);
         p.drawRect(QRectF(3, 6, 26, 20));
         p.setPen(Qt::NoPen);
         for (int i = 0; i < 3; ++i) {
@@ -344,8 +296,7 @@ void Draw(QPainter &p, TToolImages::Image image)
         Lines(p, 6, 26, {19, 22.5}, cGrey);
         break;
     case TToolImages::tiThreads:
-        p.setPen(Outline(cDark));
-        p.setBrush(QColor(0x26, 0x32, 0x38));
+        Style(p, Outline(cDark), QColor(0x26, 0x32, 0x38));
         p.drawRoundedRect(QRectF(2, 4, 28, 20), 2, 2);
         p.drawLine(QPointF(11, 28), QPointF(21, 28));
         p.drawLine(QPointF(16, 24), QPointF(16, 28));
@@ -370,8 +321,7 @@ void Draw(QPainter &p, TToolImages::Image image)
             const double y = 8 + i * 8;
             p.drawLine(QPointF(4, y), QPointF(28, y));
         }
-        p.setPen(Outline(QColor(0x1d, 0x4a, 0x80), 1.4));
-        p.setBrush(cBlueLight);
+        Style(p, Outline(QColor(0x1d, 0x4a, 0x80), 1.4), cBlueLight);
         p.drawEllipse(QPointF(20, 8), 3.4, 3.4);
         p.drawEllipse(QPointF(10, 16), 3.4, 3.4);
         p.drawEllipse(QPointF(23, 24), 3.4, 3.4);
@@ -387,13 +337,11 @@ void Draw(QPainter &p, TToolImages::Image image)
         const QColor state = image == TToolImages::tiOnline    ? cGreen
                              : image == TToolImages::tiOffline ? cGrey
                                                                : cRed;
-        p.setPen(Outline(cDark));
-        p.setBrush(QColor(0xcf, 0xd8, 0xdc));
+        Style(p, Outline(cDark), QColor(0xcf, 0xd8, 0xdc));
         p.drawRoundedRect(QRectF(4, 4, 24, 16), 2, 2);
         p.drawLine(QPointF(16, 20), QPointF(16, 26));
         p.drawLine(QPointF(8, 27), QPointF(24, 27));
-        p.setPen(Outline(Qt::white, 1.4));
-        p.setBrush(state);
+        Style(p, Outline(Qt::white, 1.4), state);
         p.drawEllipse(QPointF(16, 12), 4.5, 4.5);
         break;
     }
@@ -402,7 +350,9 @@ void Draw(QPainter &p, TToolImages::Image image)
     }
 }
 
-QPixmap Render(int size, const std::function<void(QPainter &)> &paint)
+using TPaint = std::function<void(QPainter &)>;
+
+QPixmap Render(int size, const TPaint &paint)
 {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
@@ -411,6 +361,14 @@ QPixmap Render(int size, const std::function<void(QPainter &)> &paint)
     p.scale(size / 32.0, size / 32.0);
     paint(p);
     return pixmap;
+}
+
+QIcon RenderIcon(std::initializer_list<int> sizes, const TPaint &paint)
+{
+    QIcon icon;
+    for (int size : sizes)
+        icon.addPixmap(Render(size, paint));
+    return icon;
 }
 
 } // namespace
@@ -426,10 +384,8 @@ QIcon TToolImages::Icon(Image image)
     auto it = cache.find(image);
     if (it != cache.end())
         return *it;
-    QIcon icon;
-    if (image != tiNone)
-        for (int size : {16, 24, 32, 48})
-            icon.addPixmap(Pixmap(image, size));
+    const QIcon icon =
+        image == tiNone ? QIcon() : RenderIcon({16, 24, 32, 48}, [image](QPainter &p) { Draw(p, image); });
     cache.insert(image, icon);
     return icon;
 }
@@ -441,8 +397,5 @@ QPixmap TToolImages::Logo(int size)
 
 QIcon TToolImages::LogoIcon()
 {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(Logo(size));
-    return icon;
+    return RenderIcon({16, 24, 32, 48, 64, 128, 256}, DrawLogo);
 }
