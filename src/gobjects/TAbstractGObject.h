@@ -174,6 +174,26 @@ protected:
     // another dynamic class (one that extends WriteToStream itself) is streamed
     // through its WriteToStream / ReadFromStream.
     virtual const std::type_info &FieldsRecordType() const { return typeid(TAbstractGObject); }
+    // Stores a setting that changes only the look and repaints when it changed.
+    template <class T>
+    void StoreRepaint(T &Field, const T &Value)
+    {
+        if (Field == Value)
+            return;
+        Field = Value;
+        Invalidate();
+    }
+    // Stores a setting that can move the bounds: repaints and reports the old bounds.
+    template <class T>
+    void StoreResize(T &Field, const T &Value)
+    {
+        if (Field == Value)
+            return;
+        const TRect old = GetBoundsRect();
+        Field = Value;
+        Invalidate();
+        BoundsChanged(old, old);
+    }
 
     TGObjectStates FStates;
     qint32 FGroupId = 0;

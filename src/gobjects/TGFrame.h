@@ -22,15 +22,6 @@ public:
 protected:
     qint64 WriteFields(TStreamWriter &Out) override;
     qint64 ReadFields(TStreamReader &In) override;
-    // Stores a setting that changes only the look and repaints when it changed.
-    template <class T>
-    void StoreRepaint(T &Field, const T &Value)
-    {
-        if (Field == Value)
-            return;
-        Field = Value;
-        Invalidate();
-    }
     // The shadow border and the panel, without the handles.
     void PaintFrame(QPainter &ACanvas, const QPoint &TopLeft);
 

@@ -82,23 +82,17 @@ void TGIconObject::Remeasure(const TRect &OldBounds)
     BoundsChanged(OldBounds, OldBounds);
 }
 
-void TGIconObject::SetCaption(const QString &Value)
-{
-    if (FCaption == Value)
-        return;
-    const TRect old = GetBoundsRect();
-    FCaption = Value;
-    ExpandCaption();
-    Remeasure(old);
-}
+void TGIconObject::SetCaption(const QString &Value) { SetTemplate(FCaption, Value, FFormatTitle); }
 
-void TGIconObject::SetDescription(const QString &Value)
+void TGIconObject::SetDescription(const QString &Value) { SetTemplate(FDescription, Value, FFormatDescription); }
+
+void TGIconObject::SetTemplate(QString &Template, const QString &Value, QString &Shown)
 {
-    if (FDescription == Value)
+    if (Template == Value)
         return;
     const TRect old = GetBoundsRect();
-    FDescription = Value;
-    ExpandDescription();
+    Template = Value;
+    Expand(Template, Shown);
     Remeasure(old);
 }
 
@@ -113,31 +107,11 @@ void TGIconObject::SetImageIndex(int Value)
     BoundsChanged(old, old);
 }
 
-void TGIconObject::SetTextAreaPosition(TTextAreaPosition Value)
-{
-    if (FTextAreaPosition == Value)
-        return;
-    const TRect old = GetBoundsRect();
-    FTextAreaPosition = Value;
-    Invalidate();
-    BoundsChanged(old, old);
-}
+void TGIconObject::SetTextAreaPosition(TTextAreaPosition Value) { StoreResize(FTextAreaPosition, Value); }
 
-void TGIconObject::SetTextArreaSize(int Value)
-{
-    if (FTextArreaSize == Value)
-        return;
-    FTextArreaSize = Value;
-    Invalidate();
-}
+void TGIconObject::SetTextArreaSize(int Value) { StoreRepaint(FTextArreaSize, Value); }
 
-void TGIconObject::SetShowShadow(bool Value)
-{
-    if (FShadowParam.ShowShadow == Value)
-        return;
-    FShadowParam.ShowShadow = Value;
-    Invalidate();
-}
+void TGIconObject::SetShowShadow(bool Value) { StoreRepaint(FShadowParam.ShowShadow, Value); }
 
 
 void TGIconObject::SetPosition(const QPoint &Value)
@@ -149,32 +123,21 @@ void TGIconObject::SetPosition(const QPoint &Value)
     BoundsChanged(TRect(oldPos, oldPos), oldBounds);
 }
 
-void TGIconObject::ExpandCaption()
+void TGIconObject::Expand(const QString &Template, QString &Shown)
 {
     THostLinkView *link = HostLink();
-    const QString shown = link ? link->Format(FCaption) : FCaption;
-    if (shown == FFormatTitle)
+    const QString shown = link ? link->Format(Template) : Template;
+    if (shown == Shown)
         return;
     const TRect old = GetBoundsRect();
-    FFormatTitle = shown;
-    Remeasure(old);
-}
-
-void TGIconObject::ExpandDescription()
-{
-    THostLinkView *link = HostLink();
-    const QString shown = link ? link->Format(FDescription) : FDescription;
-    if (shown == FFormatDescription)
-        return;
-    const TRect old = GetBoundsRect();
-    FFormatDescription = shown;
+    Shown = shown;
     Remeasure(old);
 }
 
 void TGIconObject::ExpandTemplates()
 {
-    ExpandCaption();
-    ExpandDescription();
+    Expand(FCaption, FFormatTitle);
+    Expand(FDescription, FFormatDescription);
 }
 
 void TGIconObject::DoDataChange()

@@ -84,8 +84,9 @@ private:
     void DropMeasures();
     // After a change that can move the bounds: re-measure, repaint, report.
     void Remeasure(const TRect &OldBounds);
-    void ExpandCaption();
-    void ExpandDescription();
+    // A caption or description template and the text shown for it.
+    void SetTemplate(QString &Template, const QString &Value, QString &Shown);
+    void Expand(const QString &Template, QString &Shown);
     void ExpandTemplates();
 
     QPoint FTopLeft;

@@ -26,13 +26,7 @@ TGPictureObject::TGPictureObject(TGObjectList *AParent)
 {
 }
 
-void TGPictureObject::SetShowFrame(bool Value)
-{
-    if (FShowFrame == Value)
-        return;
-    FShowFrame = Value;
-    Invalidate();
-}
+void TGPictureObject::SetShowFrame(bool Value) { StoreRepaint(FShowFrame, Value); }
 
 void TGPictureObject::SetImageIndex(int ImgIdx)
 {

@@ -48,24 +48,16 @@ void RegisterLineClasses()
 
 TGPolyLine::TGPolyLine(TGObjectList *AParent) : TAbstractGObject(AParent), FPoints(this) {}
 
-template <class T>
-void TGPolyLine::Store(T &Field, T Value)
-{
-    if (Field == Value)
-        return;
-    Field = Value;
-    Invalidate();
-}
 
-void TGPolyLine::SetColor(TColor Value) { Store(FColor, Value); }
-void TGPolyLine::SetWidth(int Value) { Store(FWidth, Value); }
-void TGPolyLine::SetTransparent(quint8 Value) { Store(FTransparent, Value); }
-void TGPolyLine::SetStartCap(int Value) { Store(FStartCap, Value); }
-void TGPolyLine::SetEndCap(int Value) { Store(FEndCap, Value); }
-void TGPolyLine::SetDashStyle(int Value) { Store(FDashStyle, Value); }
-void TGPolyLine::SetArrowHeight(int Value) { Store(FArrowHeight, Value); }
-void TGPolyLine::SetArrowWidth(int Value) { Store(FArrowWidth, Value); }
-void TGPolyLine::SetArrowFill(bool Value) { Store(FArrowFill, Value); }
+void TGPolyLine::SetColor(TColor Value) { StoreRepaint(FColor, Value); }
+void TGPolyLine::SetWidth(int Value) { StoreRepaint(FWidth, Value); }
+void TGPolyLine::SetTransparent(quint8 Value) { StoreRepaint(FTransparent, Value); }
+void TGPolyLine::SetStartCap(int Value) { StoreRepaint(FStartCap, Value); }
+void TGPolyLine::SetEndCap(int Value) { StoreRepaint(FEndCap, Value); }
+void TGPolyLine::SetDashStyle(int Value) { StoreRepaint(FDashStyle, Value); }
+void TGPolyLine::SetArrowHeight(int Value) { StoreRepaint(FArrowHeight, Value); }
+void TGPolyLine::SetArrowWidth(int Value) { StoreRepaint(FArrowWidth, Value); }
+void TGPolyLine::SetArrowFill(bool Value) { StoreRepaint(FArrowFill, Value); }
 
 int TGPolyLine::ArrowAllowance() const
 {

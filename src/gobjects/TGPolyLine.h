@@ -86,8 +86,6 @@ protected:
 
 private:
     int SegmentHit(int Index, const QPoint &T) const;
-    template <class T>
-    void Store(T &Field, T Value);
 };
 
 // Registers TGPolyLine and TGArc with the object class registry.

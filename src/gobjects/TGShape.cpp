@@ -54,22 +54,14 @@ QPolygonF FormPolygon(TShapeForm form, const TRect &area)
 
 TGShape::TGShape(TGObjectList *AParent) : TGSizedRectObject(AParent) {}
 
-template <class T>
-void TGShape::Store(T &Field, T Value)
-{
-    if (Field == Value)
-        return;
-    Field = Value;
-    Invalidate();
-}
 
-void TGShape::SetLineAlpha(quint8 Value) { Store(FLineAlpha, Value); }
-void TGShape::SetLineWidth(quint8 Value) { Store(FLineWidth, Value); }
-void TGShape::SetLineColor(TColor Value) { Store(FLineColor, Value); }
-void TGShape::SetFillColor(TColor Value) { Store(FFillColor, Value); }
-void TGShape::SetForm(TShapeForm Value) { Store(FForm, Value); }
-void TGShape::SetFillAlpha(quint8 Value) { Store(FFillAlpha, Value); }
-void TGShape::SetRoundValue(quint8 Value) { Store(FRoundValue, Value); }
+void TGShape::SetLineAlpha(quint8 Value) { StoreRepaint(FLineAlpha, Value); }
+void TGShape::SetLineWidth(quint8 Value) { StoreRepaint(FLineWidth, Value); }
+void TGShape::SetLineColor(TColor Value) { StoreRepaint(FLineColor, Value); }
+void TGShape::SetFillColor(TColor Value) { StoreRepaint(FFillColor, Value); }
+void TGShape::SetForm(TShapeForm Value) { StoreRepaint(FForm, Value); }
+void TGShape::SetFillAlpha(quint8 Value) { StoreRepaint(FFillAlpha, Value); }
+void TGShape::SetRoundValue(quint8 Value) { StoreRepaint(FRoundValue, Value); }
 
 qint64 TGShape::WriteFields(TStreamWriter &Out)
 {

@@ -60,8 +60,6 @@ private:
     // Fill and outline of the figure over the client rectangle Client.
     void PaintFigure(QPainter &ACanvas, const TRect &Client) const;
     bool OutlineVisible() const { return FLineWidth > 0 && FLineAlpha > 0; }
-    template <class T>
-    void Store(T &Field, T Value);
 
     quint8 FLineAlpha = 255;
     quint8 FLineWidth = 1;

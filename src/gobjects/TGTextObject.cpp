@@ -42,28 +42,11 @@ TGTextObject::TGTextObject(TGObjectList *AParent) : TAbstractGObject(AParent)
     };
 }
 
-template <class T>
-void TGTextObject::StoreMeasured(T &Field, T Value)
-{
-    if (Field == Value)
-        return;
-    const TRect old = GetBoundsRect();
-    Field = Value;
-    Invalidate();
-    BoundsChanged(old, old);
-}
+void TGTextObject::SetCaption(const QString &Value) { StoreResize(FCaption, Value); }
+void TGTextObject::SetVertical(bool Value) { StoreResize(FVertical, Value); }
+void TGTextObject::SetShowShadow(bool Value) { StoreResize(FShadowParam.ShowShadow, Value); }
 
-void TGTextObject::SetCaption(const QString &Value) { StoreMeasured(FCaption, Value); }
-void TGTextObject::SetVertical(bool Value) { StoreMeasured(FVertical, Value); }
-void TGTextObject::SetShowShadow(bool Value) { StoreMeasured(FShadowParam.ShowShadow, Value); }
-
-void TGTextObject::SetTextAlpha(quint8 Value)
-{
-    if (FTextAlpha == Value)
-        return;
-    FTextAlpha = Value;
-    Invalidate();
-}
+void TGTextObject::SetTextAlpha(quint8 Value) { StoreRepaint(FTextAlpha, Value); }
 
 void TGTextObject::SetPosition(const QPoint &Value)
 {

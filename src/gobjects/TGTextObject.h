@@ -38,9 +38,6 @@ protected:
 
 private:
     void ShadowChanged() override { Invalidate(); }
-    // Stores a change that moves the bounds.
-    template <class T>
-    void StoreMeasured(T &Field, T Value);
 
     QPoint FTopLeft;
     QString FCaption;
