@@ -13,6 +13,10 @@ namespace LinePainter {
 namespace {
 
 constexpr double DashOffset = 20; // in pen widths
+// Dash patterns repeated more often than this along one line are not dashed: a line
+// from a damaged file can span the whole coordinate range, and its millions of
+// dashes would take seconds on every repaint. The painter treats its dashed pens so.
+constexpr double MaxDashRepetitions = 20000;
 
 QVector<qreal> DashPattern(int dashStyle)
 {
@@ -42,6 +46,26 @@ QPolygonF WithoutRepeats(const QPolygonF &points)
         if (out.isEmpty() || out.last() != p)
             out.append(p);
     return out;
+}
+
+double PathLength(const QPolygonF &line)
+{
+    double length = 0;
+    for (int i = 1; i < line.size(); ++i)
+        length += QLineF(line[i - 1], line[i]).length();
+    return length;
+}
+
+// The dash pattern of the style for this line, in pen widths; empty for a solid one.
+QVector<qreal> LineDashes(const QPolygonF &line, const TLineStyle &style)
+{
+    const QVector<qreal> dashes = DashPattern(style.DashStyle);
+    double period = 0;
+    for (qreal d : dashes)
+        period += d;
+    if (period > 0 && PathLength(line) > MaxDashRepetitions * period * PenWidth(style))
+        return {};
+    return dashes;
 }
 
 QPointF Unit(const QPointF &v)
@@ -180,7 +204,7 @@ QPainterPath StrokeOutline(const QPolygonF &pointsIn, const TLineStyle &style)
     stroker.setWidth(w);
     stroker.setCapStyle(Qt::FlatCap);
     stroker.setJoinStyle(Qt::RoundJoin);
-    const QVector<qreal> dashes = DashPattern(style.DashStyle);
+    const QVector<qreal> dashes = LineDashes(line, style);
     if (!dashes.isEmpty()) {
         stroker.setDashPattern(dashes);
         // With the half-pixel shift the dashes of a straight line would start and end

@@ -9,6 +9,8 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QIODevice>
+#include <QImage>
+#include <QPainter>
 
 #include <cstdint>
 #include <cstdio>
@@ -84,12 +86,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         } catch (const EKorvaneError &) {
         }
     }
+    // A damaged map is shown as soon as it is read: painting it, selected and in an
+    // editor, must neither crash nor hang whatever the record held.
+    QImage canvas(32, 32, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
     for (int i = 0; i < list.Count(); ++i) {
         TAbstractGObject *obj = list.Items(i);
         obj->GetBoundsRect();
         obj->StartEdit();
         obj->CancelEdit();
+        const TGObjectStates states = obj->States();
+        obj->PaintTo(painter, QPoint(0, 0));
+        obj->SetStates(TGObjectStates({goSelected, goEditorMode}));
+        obj->Paint(painter);
+        obj->SetStates(states);
     }
+    painter.end();
     // What was read writes back and reads again into the same objects.
     QByteArray again = WriteList(list);
     TGObjectList copy;

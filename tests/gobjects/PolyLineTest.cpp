@@ -3,6 +3,7 @@
 
 #include "core/EKorvaneError.h"
 #include "gobjects/TGArc.h"
+#include "gobjects/LinePainter.h"
 #include "gobjects/TGPolyLine.h"
 
 #include <QBuffer>
@@ -344,4 +345,37 @@ TEST(PolyLine, ExtremeValuesFromDamagedFilesStayInRange)
     EXPECT_EQ(line.GetPosition(), QPoint(INT_MIN, INT_MIN));
     line.SetPosition({100, 100});
     EXPECT_EQ(line.Points().Items(1), QPoint(INT_MAX, INT_MAX));
+}
+
+// A damaged file can hold an arc that spans the whole coordinate range: dashing it in
+// full would cost seconds on every repaint. Beyond a bound a line is drawn solid, as
+// the painter itself does with dashed pens; lines of map size keep their dashes.
+TEST(PolyLine, DashesOfHugeDamagedLinesStayBounded)
+{
+    const QPolygonF hugeArc = LinePainter::FlattenBeziers(
+        QPolygonF({QPointF(0, 10), QPointF(2e9, 20), QPointF(0, 2e9), QPointF(2e9, -2e9)}));
+    const QPolygonF hugeLine({QPointF(-2e9, 0), QPointF(2e9, 10), QPointF(-2e9, 20)});
+    const QPolygonF mapLine({QPointF(0, 0), QPointF(3000, 0), QPointF(3000, 3000)});
+    struct Case { const char *what; QPolygonF points; int width; bool dashed; } cases[] = {
+        {"huge arc", hugeArc, 0, false},
+        {"huge arc, wide", hugeArc, 3, false},
+        {"huge polyline", hugeLine, 1, false},
+        {"map-sized line", mapLine, 0, true},
+        {"map-sized wide line", mapLine, 5, true},
+    };
+    for (const Case &c : cases) {
+        for (int dash = dsDash; dash <= dsDashDotDot; ++dash) {
+            TLineStyle style;
+            style.Width = c.width;
+            style.DashStyle = dash;
+            TLineStyle solid = style;
+            solid.DashStyle = dsSolid;
+            const int dashed = LinePainter::StrokeOutline(c.points, style).elementCount();
+            const int plain = LinePainter::StrokeOutline(c.points, solid).elementCount();
+            if (c.dashed)
+                EXPECT_GT(dashed, 10 * plain) << c.what << ", dash style " << dash;
+            else
+                EXPECT_EQ(dashed, plain) << c.what << ", dash style " << dash;
+        }
+    }
 }
