@@ -271,8 +271,11 @@ bool TGIconObject::PtInObject(const QPoint &Pt)
     return sel.Contains(Pt);
 }
 
-TGIconObject::TLayout TGIconObject::Layout(const TRect &R)
+TGIconObject::TLayout TGIconObject::Layout(const TRect &Bounds)
 {
+    // Laid out from the origin and moved into place: bounds near the ends of the int
+    // range (a damaged file) wrap around there instead of overflowing.
+    const TRect R(0, 0, Bounds.Width(), Bounds.Height());
     const QSize pic = PictureSize();
     const QSize text = TextBlock();
     const int t = std::min(text.width(), FTextArreaSize);
@@ -300,7 +303,7 @@ TGIconObject::TLayout TGIconObject::Layout(const TRect &R)
     }
     p.Right = std::max(R.Right, p.Left + pw);
     p.Bottom = std::max(R.Bottom, p.Top + ph);
-    return {p, txt};
+    return {p.Offset(Bounds.TopLeft()), txt.Offset(Bounds.TopLeft())};
 }
 
 void TGIconObject::PaintTo(QPainter &ACanvas, const QPoint &TopLeft)

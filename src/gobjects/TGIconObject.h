@@ -80,7 +80,7 @@ private:
     QSize TextBlock();
     // The bounds for a text area of width A.
     TRect RectForTextWidth(int A);
-    TLayout Layout(const TRect &R);
+    TLayout Layout(const TRect &Bounds);
     void DropMeasures();
     // After a change that can move the bounds: re-measure, repaint, report.
     void Remeasure(const TRect &OldBounds);

@@ -261,7 +261,7 @@ TRect TGPictureList::DrawDestination(const TRect &R, int Index, TPictureDrawOpti
         w = RoundEven(pw * f);
         h = RoundEven(ph * f);
     }
-    return TRect::FromSize(R.Left + (R.Width() - w) / 2, R.Top + (R.Height() - h) / 2, w, h);
+    return TRect::FromSize(TRect::Add(R.Left, (R.Width() - w) / 2), TRect::Add(R.Top, (R.Height() - h) / 2), w, h);
 }
 
 void TGPictureList::Draw(QPainter &Canvas, const TRect &R, int Index, TPictureDrawOptions Options)
@@ -303,11 +303,11 @@ void TGPictureList::Tile(QPainter &Canvas, const TRect &R, int Index)
     const QImage &image = Items(Index);
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return;
+    // One fill with the picture as its pattern: a tiny tile over a large map would
+    // otherwise take millions of drawing calls.
     Canvas.save();
-    Canvas.setClipRect(R.ToQRect(), Qt::IntersectClip);
-    for (int y = R.Top; y < R.Bottom; y += image.height())
-        for (int x = R.Left; x < R.Right; x += image.width())
-            Canvas.drawImage(QPoint(x, y), image);
+    Canvas.setBrushOrigin(R.TopLeft());
+    Canvas.fillRect(R.ToQRect(), QBrush(image));
     Canvas.restore();
 }
 

@@ -243,11 +243,12 @@ TLineStyle TGPolyLine::LineStyle() const
 
 QPolygonF TGPolyLine::PaintPoints(const QPoint &TopLeft) const
 {
-    const QPoint shift = TopLeft - GetPosition();
+    // In floating point: points from a damaged file may lie at the ends of the int range.
+    const QPointF shift = QPointF(TopLeft) - QPointF(GetPosition());
     QPolygonF pts;
     pts.reserve(FPoints.Count());
     for (const QPoint &p : FPoints.All())
-        pts.append(QPointF(p + shift));
+        pts.append(QPointF(p) + shift);
     return pts;
 }
 
@@ -260,7 +261,8 @@ void TGPolyLine::PaintVertexHandles(QPainter &ACanvas, const QPolygonF &Points) 
     const int h = HandleSize;
     for (const QPointF &p : Points) {
         // (x - 3, y - 3) to (x + 3, y + 3), the far edges outside as with every rectangle.
-        ACanvas.drawRect(QRect(int(p.x()) - h, int(p.y()) - h, 2 * h - 1, 2 * h - 1));
+        const QPoint centre(RoundEven(p.x()), RoundEven(p.y()));
+        ACanvas.drawRect(TRect(centre, centre).Inflate(h, h).ToQRect().adjusted(0, 0, -1, -1));
     }
     ACanvas.restore();
 }

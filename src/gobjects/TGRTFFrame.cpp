@@ -47,7 +47,7 @@ void TGRTFFrame::Render()
     if (!Cacheable(area)) {
         FRTFimg = QImage();
     } else {
-        if (FRTFimg.size() != area.ToQRect().size())
+        if (FRTFimg.size() != QSize(area.Width(), area.Height()))
             FRTFimg = QImage(area.Width(), area.Height(), QImage::Format_ARGB32_Premultiplied);
         FRTFimg.fill(Qt::white);
         FRTF->setTextWidth(area.Width());

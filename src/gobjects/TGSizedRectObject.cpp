@@ -44,11 +44,10 @@ TRect TGSizedRectObject::HandleRect(int Handle) const
     if (Handle < 1 || Handle > 8)
         return TRect();
     const TRect &c = FClientRect;
-    const int xs[3] = {c.Left, c.Left + c.Width() / 2, c.Right};
-    const int ys[3] = {c.Top, c.Top + c.Height() / 2, c.Bottom};
-    const int x = xs[HandleColumn[Handle]];
-    const int y = ys[HandleRow[Handle]];
-    return TRect(x - HandleMargin, y - HandleMargin, x + HandleMargin, y + HandleMargin);
+    const int xs[3] = {c.Left, TRect::Add(c.Left, c.Width() / 2), c.Right};
+    const int ys[3] = {c.Top, TRect::Add(c.Top, c.Height() / 2), c.Bottom};
+    const QPoint centre(xs[HandleColumn[Handle]], ys[HandleRow[Handle]]);
+    return TRect(centre, centre).Inflate(HandleMargin, HandleMargin);
 }
 
 int TGSizedRectObject::HitTest(const QPoint &Pt)

@@ -2,6 +2,9 @@
 #include <QPoint>
 #include <QRect>
 
+#include <algorithm>
+#include <climits>
+
 // A rectangle as map objects reckon it: right and bottom lie just outside the area
 // (Width = Right - Left). QRect's right() is inclusive, so arithmetic on bounds stays
 // in this type and converts to QRect only at the painter.
@@ -45,12 +48,19 @@ struct TRect
     {
         return TRect(Sub(Left, dx), Sub(Top, dy), Add(Right, dx), Add(Bottom, dy));
     }
-    QRect ToQRect() const { return QRect(Left, Top, Width(), Height()); }
+    // A negative size is an empty rectangle, and a far edge beyond the int range (a
+    // damaged file) stops at its end, so that QRect's own arithmetic cannot overflow.
+    QRect ToQRect() const
+    {
+        const qint64 w = std::max(0, Width()), h = std::max(0, Height());
+        return QRect(QPoint(Left, Top), QPoint(Clamp(Left + w - 1), Clamp(Top + h - 1)));
+    }
 
     // Coordinates come from files: arithmetic wraps around as 32-bit integers do on
     // the original platform instead of overflowing.
     static constexpr int Add(int a, int b) { return int(quint32(a) + quint32(b)); }
     static constexpr int Sub(int a, int b) { return int(quint32(a) - quint32(b)); }
+    static constexpr int Clamp(qint64 v) { return int(std::clamp<qint64>(v, INT_MIN, INT_MAX)); }
 
     friend constexpr bool operator==(const TRect &a, const TRect &b)
     {

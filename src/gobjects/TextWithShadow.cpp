@@ -43,15 +43,19 @@ void DrawTextWithShadow(const QString &text, QPainter &canvas, const QRectF &rec
     if (shadowParam.ShowShadow) {
         const int grow = shadowParam.ShadowSize;
         const int shift = shadowParam.ShadowPosition + shadowParam.ShadowSize;
-        const QRect measured = RoundEven(block ? block->BoundingRect()
-                                               : TTextBlock(text, qfont, layout, stringFormat).BoundingRect());
-        const QRect moved = measured.adjusted(-grow, -grow, grow, grow).translated(shift, shift);
-        if (shadowParam.Shadow.isNull() && qint64(moved.width()) * moved.height() <= MaxShadowPixels)
+        // Whole pixels, grown and moved in floating point: a text near the ends of the
+        // int range (a damaged file) cannot overflow.
+        const QRectF measured = block ? block->BoundingRect()
+                                      : TTextBlock(text, qfont, layout, stringFormat).BoundingRect();
+        const QPointF topLeft(double(RoundEven(measured.x())) - grow + shift,
+                              double(RoundEven(measured.y())) - grow + shift);
+        const QSize size(RoundEven(measured.width()) + 2 * grow, RoundEven(measured.height()) + 2 * grow);
+        if (shadowParam.Shadow.isNull() && qint64(size.width()) * size.height() <= MaxShadowPixels)
             shadowParam.Shadow = ShadowImage::MakeShadowImage(
-                text, qfont, stringFormat, moved.size(), shadowParam.ShadowSize,
+                text, qfont, stringFormat, size, shadowParam.ShadowSize,
                 shadowParam.ShadowColor, shadowParam.ShadowIntensivity);
         if (!shadowParam.Shadow.isNull())
-            canvas.drawImage(moved.topLeft(), shadowParam.Shadow);
+            canvas.drawImage(topLeft, shadowParam.Shadow);
     }
 
     if (block) {

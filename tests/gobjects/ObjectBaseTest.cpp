@@ -2,10 +2,12 @@
 #include "TestSupport.h"
 
 #include "core/EKorvaneError.h"
+#include "gobjects/RoundEven.h"
 #include "gobjects/TFont.h"
 
 #include <QBuffer>
 #include <climits>
+#include <limits>
 #include <gtest/gtest.h>
 
 using testsupport::Hex;
@@ -304,4 +306,30 @@ TEST_F(ObjectBase, RectArithmeticWrapsLikeThe32BitOriginal)
     EXPECT_EQ(far.Inflate(1, 0).Right, INT_MIN);
     EXPECT_TRUE(TRect(5, 5, 5, 9).IsEmpty());
     EXPECT_EQ(TRect::FromSize(1, 2, 3, 4), TRect(1, 2, 4, 6));
+}
+
+// Sizes and places from a damaged file reach the painter only within the int range:
+// a measured size past it stops at its end instead of turning negative, and a
+// rectangle whose far edge lies past it ends there.
+TEST_F(ObjectBase, ExtremeValuesStopAtTheEndsOfTheIntRange)
+{
+    struct Rounding { double value; int expected; } roundings[] = {
+        {2.5, 2}, {3.5, 4}, {-2.5, -2}, {3e9, INT_MAX}, {-3e9, INT_MIN}, {1e300, INT_MAX},
+        {std::numeric_limits<double>::infinity(), INT_MAX}, {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const Rounding &r : roundings)
+        EXPECT_EQ(RoundEven(r.value), r.expected) << r.value;
+
+    struct Conversion { TRect rect; QRect expected; } conversions[] = {
+        {TRect(1, 2, 4, 6), QRect(1, 2, 3, 4)},
+        {TRect(INT_MAX - 5, 0, INT_MIN + 5, 10), QRect(QPoint(INT_MAX - 5, 0), QPoint(INT_MAX, 9))},
+        {TRect(5, 5, 0, 9), QRect(QPoint(5, 5), QPoint(4, 8))},
+        {TRect(-10, INT_MAX - 1, 10, INT_MIN + 1), QRect(QPoint(-10, INT_MAX - 1), QPoint(9, INT_MAX))},
+    };
+    for (const Conversion &c : conversions) {
+        const QRect r = c.rect.ToQRect();
+        EXPECT_EQ(r.topLeft(), c.expected.topLeft());
+        EXPECT_EQ(r.bottomRight(), c.expected.bottomRight());
+    }
+    EXPECT_EQ(RoundEven(QRectF(1e10, 0.5, 1e10, 1.5)).right(), INT_MAX);
 }

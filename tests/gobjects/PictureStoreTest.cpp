@@ -258,6 +258,26 @@ TEST(PictureStore, DrawClipsStretchesAndGreys)
     EXPECT_EQ(tiled.pixel(8, 8), qRgb(200, 100, 50));
     EXPECT_EQ(qAlpha(tiled.pixel(9, 9)), 0);
     EXPECT_EQ(qAlpha(tiled.pixel(0, 5)), 0);
+
+    // Tiles start at the rectangle's corner, not at the canvas's.
+    QImage stripes(3, 1, QImage::Format_ARGB32);
+    stripes.setPixel(0, 0, qRgb(255, 0, 0));
+    stripes.setPixel(1, 0, qRgb(0, 0, 255));
+    stripes.setPixel(2, 0, qRgb(0, 0, 255));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    stripes.save(&buffer, "PNG");
+    const int striped = store.AddOriginalStream(png);
+    QImage pattern = Canvas(10, 3);
+    {
+        QPainter p(&pattern);
+        store.Tile(p, TRect(2, 1, 9, 3), striped);
+    }
+    for (int x = 2; x < 9; ++x)
+        EXPECT_EQ(pattern.pixel(x, 2), (x - 2) % 3 == 0 ? qRgb(255, 0, 0) : qRgb(0, 0, 255)) << x;
+    EXPECT_EQ(qAlpha(pattern.pixel(9, 2)), 0);
+    EXPECT_EQ(qAlpha(pattern.pixel(5, 0)), 0);
 }
 
 TEST(PictureStore, DeletedPictureComesBackByGuid)
