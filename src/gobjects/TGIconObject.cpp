@@ -100,11 +100,8 @@ void TGIconObject::SetImageIndex(int Value)
 {
     if (FImageIndex == Value)
         return;
-    const TRect old = GetBoundsRect();
     FImageGUID = TGPictureList::Global().IdxToGUID(Value);
-    FImageIndex = Value;
-    Invalidate();
-    BoundsChanged(old, old);
+    StoreResize(FImageIndex, Value);
 }
 
 void TGIconObject::SetTextAreaPosition(TTextAreaPosition Value) { StoreResize(FTextAreaPosition, Value); }
@@ -161,14 +158,8 @@ void TGIconObject::Invalidate()
 
 void TGIconObject::InvalidatePictureIDX()
 {
-    const int idx = TGPictureList::Global().GUIDToIdx(FImageGUID);
-    if (idx == FImageIndex)
-        return;
     // Another picture may have another size.
-    const TRect old = GetBoundsRect();
-    FImageIndex = idx;
-    Invalidate();
-    BoundsChanged(old, old);
+    StoreResize(FImageIndex, TGPictureList::Global().GUIDToIdx(FImageGUID));
 }
 
 qint64 TGIconObject::WriteFields(TStreamWriter &out)
