@@ -1,6 +1,9 @@
 #include "MainFormFixture.h"
 
+#include "gobjects/TGPictureList.h"
+
 #include <QAction>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMenu>
@@ -44,4 +47,13 @@ QStringList MainFormTest::MenuCommands(const QMenu *menu)
 QMenu *MainFormTest::Menu(TKorvaneMainForm &form, const char *name) const
 {
     return form.findChild<QMenu *>(QString::fromLatin1(name));
+}
+
+void MainFormTest::ResetSavedStore()
+{
+    TGPictureList &store = TGPictureList::Global();
+    store.Clear();
+    QBuffer written;
+    written.open(QIODevice::WriteOnly);
+    store.WriteToStream(written);
 }

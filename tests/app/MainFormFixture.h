@@ -23,6 +23,8 @@ protected:
     // Object names of a menu's items, separators and unnamed items left out.
     static QStringList MenuCommands(const QMenu *menu);
     QMenu *Menu(TKorvaneMainForm &form, const char *name) const;
+    // Empties the shared picture store and marks it as saved.
+    static void ResetSavedStore();
 
     QMessageBox::StandardButton Answer = QMessageBox::Ok;
     QStringList Asked;

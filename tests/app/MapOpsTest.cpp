@@ -39,16 +39,6 @@
 
 namespace {
 
-// An empty picture store that counts as saved.
-void ResetStore()
-{
-    TGPictureList &store = TGPictureList::Global();
-    store.Clear();
-    QBuffer written;
-    written.open(QIODevice::WriteOnly);
-    store.WriteToStream(written);
-}
-
 QByteArray Fixture(const QString &name)
 {
     QFile file(testsupport::FixturePath(name));
@@ -71,7 +61,7 @@ class MapOps : public MainFormTest
 protected:
     void SetUp() override
     {
-        ResetStore();
+        ResetSavedStore();
         Form = MakeForm();
         Form->show();
         Settle();
@@ -79,7 +69,7 @@ protected:
     void TearDown() override
     {
         Form.reset();
-        ResetStore();
+        ResetSavedStore();
     }
 
     TGObjEditor *AddMap(const QString &title)

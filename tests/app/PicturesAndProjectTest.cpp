@@ -35,22 +35,12 @@ namespace {
 const QString kRouter = QStringLiteral("app/router_24x16.png");
 const QString kBroken = QStringLiteral("app/broken.png");
 
-// An empty picture store that counts as saved.
-void ResetStore()
-{
-    TGPictureList &store = TGPictureList::Global();
-    store.Clear();
-    QBuffer written;
-    written.open(QIODevice::WriteOnly);
-    store.WriteToStream(written);
-}
-
 class PicturesInWindow : public MainFormTest
 {
 protected:
     void SetUp() override
     {
-        ResetStore();
+        ResetSavedStore();
         Form = MakeForm();
         Form->show();
         Settle();
@@ -65,7 +55,7 @@ protected:
     void TearDown() override
     {
         Form.reset();
-        ResetStore();
+        ResetSavedStore();
     }
 
     static TGPictureList &Store() { return TGPictureList::Global(); }
@@ -354,7 +344,7 @@ class ProjectPropertiesInWindow : public MainFormTest
 protected:
     void SetUp() override
     {
-        ResetStore();
+        ResetSavedStore();
         Form = MakeForm();
         Form->show();
         Settle();
