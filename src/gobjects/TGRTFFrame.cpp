@@ -74,13 +74,12 @@ qint64 TGRTFFrame::ReadFields(TStreamReader &In)
 {
     const qint64 n = TGFrame::ReadFields(In);
     GRecordRead in(In, ClassName());
-    const QString text = in.String();
-    // Rich-edit RTF is 7-bit text; 8-bit bytes came in as the ANSI code page.
-    const QByteArray bytes = AnsiCodec::ToAnsi(text);
-    if (Rtf::LooksLikeRtf(bytes))
-        Rtf::ReadInto(bytes, *FRTF);
-    else // text that is not RTF shows as it is rather than not at all
-        FRTF->setPlainText(text);
+    // Rich-edit RTF is 7-bit text, 8-bit bytes came in as the ANSI code page; what a
+    // damaged record holds beyond that is kept as \uN rather than turned into '?'.
+    // Text that is not RTF shows as it is rather than not at all, less what no
+    // document can hold (a lone surrogate half, controls), so that it writes back
+    // and reads again unchanged.
+    Rtf::LoadText(in.String(), *FRTF);
     Render();
     return n + in.Count();
 }

@@ -1,6 +1,7 @@
 #include "RtfWriter.h"
 
 #include "RtfCodePage.h"
+#include "RtfReader.h"
 
 #include <QTextBlock>
 #include <QTextBlockFormat>
@@ -173,7 +174,9 @@ void RtfWriter::WriteBlock(const QTextBlock &block)
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         WriteCharChanges(StateOf(fragment.charFormat()));
-        WriteText(fragment.text());
+        // Only what the reader keeps is written: a lone surrogate half would read back
+        // as U+FFFD and a control not at all, so writing what was read would differ.
+        WriteText(RtfReader::Sanitized(fragment.text()));
     }
     Word("par");
     FOut.append("\r\n");
@@ -260,8 +263,6 @@ void RtfWriter::WriteText(QStringView text)
             Escape("\\_");
         } else if (u >= 0x20 && u < 0x7F) {
             Literal(char(u));
-        } else if (u < 0x20 || u == 0x7F || u == QChar::ObjectReplacementCharacter) {
-            continue; // controls and embedded objects have no text form
         } else if (const unsigned char byte = RtfCodePage::AnsiByte(c)) {
             WriteByte(byte);
         } else {

@@ -105,21 +105,55 @@ TEST(FrameRtf, HugeDamagedSizesRenderNothing)
     frame.PaintTo(p, QPoint(0, 0));
 }
 
-TEST(FrameRtf, StoredTextThatIsNotRtfShowsAsPlainText)
+namespace {
+
+// An RTF frame record whose stored RTF (the last stream string) is replaced by text.
+QByteArray RtfFrameStoring(const QString &text)
 {
     TGRTFFrame frame;
     QByteArray bytes = Record(frame);
-    // Replace the stored RTF (the last stream string) with plain text.
     const int rtfAt = bytes.lastIndexOf(QByteArray("\xFF\xFE", 2)) - 4;
     bytes.truncate(rtfAt);
     QBuffer tail(&bytes);
     tail.open(QIODevice::Append);
-    StreamIO::WriteStreamString(tail, QStringLiteral("просто текст"));
-    tail.close();
-    auto back = ReadBack<TGRTFFrame>(bytes);
-    ASSERT_TRUE(back);
-    EXPECT_EQ(back->RTF()->toPlainText(), QStringLiteral("просто текст"));
+    StreamIO::WriteStreamString(tail, text);
+    return bytes;
 }
+
+struct StoredTextCase
+{
+    const char16_t *stored;
+    const char16_t *shown;
+};
+
+// What a damaged or hand-made record stores shows as text, and the record written from
+// it reads back to the same bytes.
+const StoredTextCase kStoredTexts[] = {
+    {u"просто текст", u"просто текст"},
+    {u"a\xDE6D" "b\xD83D", u"a\uFFFDb\uFFFD"},
+    {u"a\x01" "b\r\nc\rd", u"ab\nc\nd"},
+    {u"{\\rt\uFEFFmenu\uFF00{\\rtf1 x}", u"{\\rt\uFEFFmenu\uFF00{\\rtf1 x}"},
+    {u"{\\rtf1 a\u4E00\U0001F600b\xDE6D}", u"a\u4E00\U0001F600b\uFFFD"},
+    {u"{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fnil\\fcharset204 Arial;}}\\f0\\fs20 \\'cf\\u8364?\\par\r\n}",
+     u"П€"},
+};
+
+class FrameRtfStoredText : public testing::TestWithParam<StoredTextCase> {};
+
+TEST_P(FrameRtfStoredText, ShowsAndWritesBackStably)
+{
+    auto back = ReadBack<TGRTFFrame>(RtfFrameStoring(QString::fromUtf16(GetParam().stored)));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->RTF()->toPlainText().toStdU16String(), std::u16string(GetParam().shown));
+    const QByteArray written = Record(*back);
+    auto again = ReadBack<TGRTFFrame>(written);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(Record(*again).toHex(' ').toStdString(), written.toHex(' ').toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRtf, FrameRtfStoredText, testing::ValuesIn(kStoredTexts));
+
+} // namespace
 
 TEST(FramePainting, SmallFramesDrawOnlyTheirHandles)
 {

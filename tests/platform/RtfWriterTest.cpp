@@ -170,4 +170,48 @@ TEST(RtfWriter, TrailingEmptyParagraphsSurvive)
     EXPECT_EQ(Dump(copy), "a||");
 }
 
+// Text a document holds is written so that reading it gives the same text and writing
+// that again the same bytes; what no document can hold reads as the reader's stand-in.
+struct StableTextCase
+{
+    const char *name;
+    const char16_t *text;
+    const char16_t *readBack; // nullptr: the text itself
+};
+
+const StableTextCase kStableTexts[] = {
+    {"plain", u"simple text", nullptr},
+    {"cyrillic and euro", u"Привет, мир €№", nullptr},
+    {"byte order mark", u"\uFEFFmenu", nullptr},
+    {"fullwidth and specials", u"a\uFF00b\uFFFD\uFFFEc\uFFFFd", nullptr},
+    {"rtf signature in the text", u"{\\rtf1\\ansi {\\b x}}", nullptr},
+    {"escapes as text", u"\\u1055? \\'e0 \\par \\\\ {}", nullptr},
+    {"question mark after an escaped character", u"\u4E00?\u4E00??", nullptr},
+    {"digits, hyphen and blank after a control word", u"a\t1\t-2\t x\u2028-3", nullptr},
+    {"surrogate pair", u"x\U0001F600y\U0001D11E", nullptr},
+    {"lone low surrogate", u"a\xDE6D" "b", u"a\uFFFDb"},
+    {"lone high surrogate", u"a\xD83D" "b\xD83D", u"a\uFFFDb\uFFFD"},
+    {"reversed pair", u"\xDE00\xD83D", u"\uFFFD\uFFFD"},
+    {"controls and object marks", u"a\x01\x1F\x7F\uFFFCb", u"ab"},
+};
+
+class RtfStableTexts : public testing::TestWithParam<StableTextCase> {};
+
+TEST_P(RtfStableTexts, WriteReadWriteKeepsTheText)
+{
+    const QString text = QString::fromUtf16(GetParam().text);
+    const QString expected = GetParam().readBack ? QString::fromUtf16(GetParam().readBack) : text;
+    QTextDocument original;
+    QTextCursor(&original).insertText(text, Format());
+    const QByteArray first = Rtf::Write(original);
+
+    QTextDocument copy;
+    const QByteArray second = RoundTrip(first, copy);
+    EXPECT_EQ(copy.toRawText().toStdU16String(), expected.toStdU16String()) << first.constData();
+    EXPECT_EQ(second.toStdString(), first.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rtf, RtfStableTexts, testing::ValuesIn(kStableTexts),
+                         [](const testing::TestParamInfo<StableTextCase> &info) { return std::to_string(info.index); });
+
 } // namespace
