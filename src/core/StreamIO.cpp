@@ -27,11 +27,14 @@ void DecodeStreamString(const char *bytes, qint64 size, QString &text)
 {
     if (size >= 2 && quint8(bytes[0]) == 0xFF && quint8(bytes[1]) == 0xFE) {
         const qsizetype units = qsizetype((size - 2) / 2);
-        text.clear();
-        if (units == 0)
-            return; // most menus and links: nothing to allocate
-        text.resize(units);
-        qFromLittleEndian<quint16>(bytes + 2, units, text.data());
+        if (units == 0) {
+            text.clear(); // most menus and links: nothing to allocate
+            return;
+        }
+        // Made at its exact size: resize() of an empty string would reserve room to grow.
+        QString decoded(units, Qt::Uninitialized);
+        qFromLittleEndian<quint16>(bytes + 2, units, decoded.data());
+        text = std::move(decoded);
     } else {
         text = AnsiCodec::FromAnsi(QByteArray::fromRawData(bytes, qsizetype(size)));
     }
@@ -130,7 +133,7 @@ qint64 WriteStreamString(QIODevice &stream, const QString &text)
     qToLittleEndian<qint32>(length, to);
     to[4] = char(0xFF);
     to[5] = char(0xFE);
-    qToLittleEndian<quint16>(text.utf16(), text.size(), to + 6);
+    qToLittleEndian<quint16>(text.constData(), text.size(), to + 6);
     return bytes.isNull() ? total : stream.write(bytes);
 }
 

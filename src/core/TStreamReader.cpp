@@ -85,6 +85,13 @@ qint64 TStreamReader::Bytes(char *to, qint64 count)
     return got;
 }
 
+qint64 TStreamReader::Int32s(void *to, qint64 count)
+{
+    const qint64 got = Bytes(static_cast<char *>(to), count * 4);
+    qFromLittleEndian<qint32>(to, got / 4, to);
+    return got;
+}
+
 qint64 TStreamReader::Bytes(qint64 count, QByteArray &bytes)
 {
     bytes.clear();

@@ -35,6 +35,9 @@ public:
     qint64 Bool(bool &value);
     // Up to count bytes into `to`, which has room for them.
     qint64 Bytes(char *to, qint64 count);
+    // Up to count little-endian 32-bit values into `to`, which has room for them (the
+    // bytes consumed; a value cut short at the end of the data is left as read).
+    qint64 Int32s(void *to, qint64 count);
     // Up to count bytes; never reserves more than the data holds.
     qint64 Bytes(qint64 count, QByteArray &bytes);
     // Up to count bytes as a view: into the device's own memory on the direct road,

@@ -65,6 +65,19 @@ qint64 TStreamWriter::Bytes(const char *bytes, qint64 count)
     return count;
 }
 
+qint64 TStreamWriter::Int32s(const void *from, qint64 count)
+{
+    if (count <= 0)
+        return 0;
+    if (FData) {
+        qToLittleEndian<qint32>(from, count, Room(count * 4));
+        return count * 4;
+    }
+    QByteArray le(count * 4, Qt::Uninitialized);
+    qToLittleEndian<qint32>(from, count, le.data());
+    return Bytes(le);
+}
+
 qint64 TStreamWriter::String(const QString &text)
 {
     if (!FData)
@@ -74,6 +87,6 @@ qint64 TStreamWriter::String(const QString &text)
     qToLittleEndian<qint32>(length, to);
     to[4] = char(0xFF);
     to[5] = char(0xFE);
-    qToLittleEndian<quint16>(text.utf16(), text.size(), to + 6);
+    qToLittleEndian<quint16>(text.constData(), text.size(), to + 6);
     return 4 + qint64(length);
 }

@@ -29,6 +29,8 @@ public:
     qint64 Bool(bool value) { return Byte(value ? 1 : 0); }
     qint64 Bytes(const char *bytes, qint64 count);
     qint64 Bytes(const QByteArray &bytes) { return Bytes(bytes.constData(), bytes.size()); }
+    // count 32-bit values, little-endian.
+    qint64 Int32s(const void *from, qint64 count);
     // A stream string: 32-bit byte length, FF FE, UTF-16LE.
     qint64 String(const QString &text);
 

@@ -29,7 +29,7 @@ void WideFace(const QString &name, char *face)
 {
     std::memset(face, 0, FaceChars * 2);
     const qsizetype units = qMin<qsizetype>(name.size(), FaceChars - 1);
-    qToLittleEndian<quint16>(name.utf16(), units, face);
+    qToLittleEndian<quint16>(name.constData(), units, face);
 }
 
 // A face name is at most FaceChars - 1 characters: the last place holds the

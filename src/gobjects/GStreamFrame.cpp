@@ -141,9 +141,9 @@ bool SameClassName(QByteArrayView bytes, const QString &className)
 {
     // Every record of a list is compared: ASCII names unit by unit, in place.
     if (bytes.size() == className.size()) {
-        const ushort *units = className.utf16();
+        const QChar *units = className.constData();
         qsizetype i = 0;
-        while (i < bytes.size() && uchar(bytes[i]) < 0x80 && units[i] == ushort(uchar(bytes[i])))
+        while (i < bytes.size() && uchar(bytes[i]) < 0x80 && units[i].unicode() == char16_t(uchar(bytes[i])))
             ++i;
         if (i == bytes.size())
             return true;

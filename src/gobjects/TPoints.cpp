@@ -49,6 +49,9 @@ void TPoints::Clear()
     Changed();
 }
 
+// The points go to and from the record as one run of x, y values.
+static_assert(sizeof(QPoint) == 2 * sizeof(qint32));
+
 qint64 TPoints::WriteToStream(QIODevice &Stream) const
 {
     TStreamWriter out(Stream);
@@ -59,11 +62,7 @@ qint64 TPoints::WriteToStream(TStreamWriter &Out) const
 {
     qint64 n = Out.Bytes(Mark());
     n += Out.Int32(qint32(FItems.size()));
-    for (const QPoint &p : FItems) {
-        n += Out.Int32(p.x());
-        n += Out.Int32(p.y());
-    }
-    return n;
+    return n + Out.Int32s(FItems.constData(), 2 * qint64(FItems.size()));
 }
 
 qint64 TPoints::ReadFromStream(QIODevice &Stream)
@@ -83,14 +82,8 @@ qint64 TPoints::ReadFromStream(TStreamReader &In)
     n += countBytes;
     if (countBytes != 4 || count < 0 || qint64(count) * 8 > In.BytesLeft())
         throw EKorvaneError(GStreamFrame::BadMarkMessage(QStringLiteral("TPoints")));
-    QVector<QPoint> items;
-    items.reserve(count);
-    for (qint32 i = 0; i < count; ++i) {
-        qint32 x = 0, y = 0;
-        n += In.Int32(x);
-        n += In.Int32(y);
-        items.append(QPoint(x, y));
-    }
+    QVector<QPoint> items(count);
+    n += In.Int32s(items.data(), 2 * qint64(count));
     FItems = std::move(items);
     Changed();
     return n;
