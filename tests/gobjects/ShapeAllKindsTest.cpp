@@ -2,10 +2,12 @@
 #include "ShapeTestSupport.h"
 #include "TestSupport.h"
 
+#include "gobjects/TGArc.h"
 #include "gobjects/TGFrame.h"
 #include "gobjects/TGIconObject.h"
 #include "gobjects/TGObgectAbstractData.h"
 #include "gobjects/TGPictureObject.h"
+#include "gobjects/TGPolyLine.h"
 #include "gobjects/TGRTFFrame.h"
 #include "gobjects/TGShape.h"
 #include "gobjects/TGTextFrame.h"
@@ -26,7 +28,7 @@ namespace {
 void AddEveryKind(TGObjectList &list)
 {
     auto frame = std::make_unique<TGFrame>();
-    frame->SetClientWidth(600);
+    frame->SetClientWidth(800);
     frame->SetClientHeight(150);
     frame->SetPosition(QPoint(5, 5));
     list.Add(std::move(frame));
@@ -68,6 +70,24 @@ void AddEveryKind(TGObjectList &list)
     picture->SetImageIndex(0);
     picture->SetPosition(QPoint(520, 40));
     list.Add(std::move(picture));
+
+    auto line = std::make_unique<TGPolyLine>();
+    line->Points().Add(QPoint(590, 120));
+    line->Points().Add(QPoint(620, 40));
+    line->Points().Add(QPoint(660, 120));
+    line->SetColor(0x00A04000);
+    line->SetWidth(3);
+    line->SetEndCap(lcArrowAnchor); // the arrow's own settings are not in the record: defaults
+    list.Add(std::move(line));
+
+    auto arc = std::make_unique<TGArc>();
+    arc->AddPoint(QPoint(690, 120));
+    arc->AddPoint(QPoint(790, 40));
+    arc->Points().SetItems(1, QPoint(690, 40)); // bent by its control points
+    arc->Points().SetItems(2, QPoint(760, 130));
+    arc->SetWidth(2);
+    arc->SetDashStyle(1);
+    list.Add(std::move(arc));
 }
 
 // The bytes `write` puts into a device that is not an in-memory buffer.
@@ -91,7 +111,7 @@ TEST(ShapeAllKinds, SideBySideThroughTheListRecord)
     AddEveryKind(list);
 
     const auto paint = [](TGObjectList &l) {
-        QImage img = Canvas(620, 170);
+        QImage img = Canvas(820, 170);
         QPainter p(&img);
         for (int i = 0; i < l.Count(); ++i)
             l.Items(i)->Paint(p);
@@ -122,7 +142,7 @@ TEST(ShapeAllKinds, ListRecordIsEveryObjectsOwnRecordOnEveryDevice)
     AddEveryKind(list);
     list.Items(1)->SetDataObject(std::make_unique<TGObgectAbstractData>());
 
-    QByteArray expected = QByteArray("GOListFrameStr stream frame:") + testsupport::Hex("07 00 00 00");
+    QByteArray expected = QByteArray("GOListFrameStr stream frame:") + testsupport::Hex("09 00 00 00");
     for (int i = 0; i < list.Count(); ++i)
         expected += Record(*list.Items(i));
     QByteArray bytes;
