@@ -122,6 +122,7 @@ QByteArray RtfFrameStoring(const QString &text)
 
 struct StoredTextCase
 {
+    const char *name;
     const char16_t *stored;
     const char16_t *shown;
 };
@@ -129,14 +130,16 @@ struct StoredTextCase
 // What a damaged or hand-made record stores shows as text, and the record written from
 // it reads back to the same bytes.
 const StoredTextCase kStoredTexts[] = {
-    {u"просто текст", u"просто текст"},
-    {u"a\xDE6D" "b\xD83D", u"a\uFFFDb\uFFFD"},
-    {u"a\x01" "b\r\nc\rd", u"ab\nc\nd"},
-    {u"{\\rt\uFEFFmenu\uFF00{\\rtf1 x}", u"{\\rt\uFEFFmenu\uFF00{\\rtf1 x}"},
-    {u"{\\rtf1 a\u4E00\U0001F600b\xDE6D}", u"a\u4E00\U0001F600b\uFFFD"},
-    {u"{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fnil\\fcharset204 Arial;}}\\f0\\fs20 \\'cf\\u8364?\\par\r\n}",
+    {"plain text", u"просто текст", u"просто текст"},
+    {"lone surrogate halves", u"a\xDE6D" "b\xD83D", u"a\uFFFDb\uFFFD"},
+    {"controls and line ends", u"a\x01" "b\r\nc\rd", u"ab\nc\nd"},
+    {"almost rtf", u"{\\rt\uFEFFmenu\uFF00{\\rtf1 x}", u"{\\rt\uFEFFmenu\uFF00{\\rtf1 x}"},
+    {"rtf with characters beyond windows-1251", u"{\\rtf1 a\u4E00\U0001F600b\xDE6D}", u"a\u4E00\U0001F600b\uFFFD"},
+    {"rtf as rich-edit writes it", u"{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fnil\\fcharset204 Arial;}}\\f0\\fs20 \\'cf\\u8364?\\par\r\n}",
      u"П€"},
 };
+
+void PrintTo(const StoredTextCase &c, std::ostream *os) { *os << c.name; }
 
 class FrameRtfStoredText : public testing::TestWithParam<StoredTextCase> {};
 

@@ -195,6 +195,8 @@ const StableTextCase kStableTexts[] = {
     {"controls and object marks", u"a\x01\x1F\x7F\uFFFCb", u"ab"},
 };
 
+void PrintTo(const StableTextCase &c, std::ostream *os) { *os << c.name; }
+
 class RtfStableTexts : public testing::TestWithParam<StableTextCase> {};
 
 TEST_P(RtfStableTexts, WriteReadWriteKeepsTheText)
