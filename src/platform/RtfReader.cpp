@@ -87,9 +87,7 @@ QString RtfReader::Sanitized(const QString &text)
     return out;
 }
 
-namespace {
-
-QString FontName(const QString &raw)
+QString RtfReader::FontName(const QString &raw)
 {
     QString name = RtfReader::Sanitized(raw).remove(QLatin1Char('\t')).trimmed();
     // Old Windows names its Cyrillic font variants "Arial CYR" and the like.
@@ -99,8 +97,6 @@ QString FontName(const QString &raw)
     }
     return name;
 }
-
-} // namespace
 
 RtfReader::RtfReader(QTextDocument &document) : FDocument(document), FCursor(&document)
 {
@@ -424,7 +420,7 @@ void RtfReader::OnFontTableText(QByteArrayView text)
             FinishFontEntry();
             return;
         }
-        if (it->nameBytes.size() < 256) // a font name is short; the rest is noise
+        if (it->nameBytes.size() < kMaxFontNameBytes)
             it->nameBytes.append(c);
     }
 }

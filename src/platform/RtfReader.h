@@ -28,6 +28,11 @@ public:
     // Text without what would change a document's structure or is no text at all
     // (controls but the tab, paragraph marks, frame and object marks, lone surrogates).
     static QString Sanitized(const QString &text);
+    // A font table entry's name as the document gets it: sanitized, without tabs and
+    // outer blanks, without the " CYR" of old Windows' Cyrillic variants.
+    static QString FontName(const QString &raw);
+    // Bytes of a font name kept; the rest of a longer entry is noise.
+    static constexpr int kMaxFontNameBytes = 256;
 
     // Deeper groups share the state of the deepest kept one.
     static constexpr int kMaxDepth = 512;

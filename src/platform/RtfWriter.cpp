@@ -54,6 +54,28 @@ int UnderlineOf(const QTextCharFormat &format)
     return style;
 }
 
+// The name a font table entry reads back as: what windows-1251 lacks becomes "?", the
+// entry's terminator "_", and the reader's clean-up applies. Fonts are tabled by this
+// name, so families that read back alike share one entry and a second write is the same.
+QString TableName(const QString &family)
+{
+    QString name;
+    for (const QChar c : family) {
+        if (name.size() == RtfReader::kMaxFontNameBytes)
+            break;
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F)
+            continue;
+        if (u == ';')
+            name += QLatin1Char('_');
+        else if (u < 0x80 || RtfCodePage::AnsiByte(c))
+            name += c;
+        else
+            name += QLatin1Char('?');
+    }
+    return RtfReader::FontName(name);
+}
+
 bool NeedsBlank(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-';
@@ -66,7 +88,7 @@ RtfWriter::RtfWriter(const QTextDocument &document) : FDocument(document) {}
 QByteArray RtfWriter::Write()
 {
     FOut.clear();
-    FFonts = {FDocument.defaultFont().family()};
+    FFonts = {TableName(FDocument.defaultFont().family())};
     FColors.clear();
     CollectTables();
     WriteHeader();
@@ -110,10 +132,13 @@ RtfWriter::CharState RtfWriter::StateOf(const QTextCharFormat &format)
 
 int RtfWriter::FontIndex(const QString &family)
 {
-    const int index = int(FFonts.indexOf(family));
+    const QString name = TableName(family);
+    if (name.isEmpty()) // a nameless entry reads as the default font
+        return 0;
+    const int index = int(FFonts.indexOf(name));
     if (index >= 0)
         return index;
-    FFonts.append(family);
+    FFonts.append(name);
     return int(FFonts.size()) - 1;
 }
 
@@ -273,7 +298,7 @@ void RtfWriter::WriteText(QStringView text)
     }
 }
 
-// A font table entry holds bytes of its charset only: what windows-1251 lacks reads "?".
+// The name is a table name: windows-1251 text without the entry's terminator.
 void RtfWriter::WriteFontName(QStringView name)
 {
     for (const QChar c : name) {
@@ -281,14 +306,10 @@ void RtfWriter::WriteFontName(QStringView name)
         if (u == '\\' || u == '{' || u == '}') {
             const char escaped[] = {'\\', char(u), 0};
             Escape(escaped);
-        } else if (u == ';') { // the entry's terminator
-            Literal('_');
-        } else if (u >= 0x20 && u < 0x7F) {
+        } else if (u < 0x80) {
             Literal(char(u));
-        } else if (const unsigned char byte = RtfCodePage::AnsiByte(c)) {
-            WriteByte(byte);
-        } else if (u >= 0x20 && u != 0x7F) {
-            Literal('?');
+        } else {
+            WriteByte(RtfCodePage::AnsiByte(c));
         }
     }
 }

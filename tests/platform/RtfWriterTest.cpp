@@ -216,4 +216,67 @@ TEST_P(RtfStableTexts, WriteReadWriteKeepsTheText)
 INSTANTIATE_TEST_SUITE_P(Rtf, RtfStableTexts, testing::ValuesIn(kStableTexts),
                          [](const testing::TestParamInfo<StableTextCase> &info) { return std::to_string(info.index); });
 
+// Font names go into the table as they will read back, so families that only differ in
+// what the table cannot hold share one entry, and writing what was read is stable.
+struct FontNameCase
+{
+    const char *name;
+    const char16_t *family;
+    const char16_t *readBack; // nullptr: the document's default family
+};
+
+const FontNameCase kFontNames[] = {
+    {"plain", u"Courier New", u"Courier New"},
+    {"cyrillic", u"Шрифт", u"Шрифт"},
+    {"beyond windows-1251", u"\u4E00\u4E01 Serif", u"?? Serif"},
+    {"other characters beyond windows-1251", u"\u4E02\xDE6D Serif", u"?? Serif"},
+    {"old cyrillic variant", u"Arial CYR", u"Arial"},
+    {"blanks and controls", u"  Mono\t\x01 ", u"Mono"},
+    {"entry terminator and braces", u"a;b{\\}", u"a_b{\\}"},
+    {"nothing left", u" \t ", nullptr},
+};
+
+void PrintTo(const FontNameCase &c, std::ostream *os) { *os << c.name; }
+
+class RtfFontNames : public testing::TestWithParam<FontNameCase> {};
+
+TEST_P(RtfFontNames, ReadBackAsTabled)
+{
+    QTextDocument original;
+    QTextCursor cursor(&original);
+    cursor.insertText("a", Format());
+    cursor.insertText("b", Format([](auto &f) { f.setFontFamilies(QStringList{QString::fromUtf16(GetParam().family)}); }));
+    cursor.insertText("c", Format([](auto &f) { f.setFontFamilies(QStringList{"Liberation Sans"}); }));
+    const QByteArray first = Rtf::Write(original);
+
+    QTextDocument copy;
+    const QByteArray second = RoundTrip(first, copy);
+    const QString readBack =
+        GetParam().readBack ? QString::fromUtf16(GetParam().readBack) : original.defaultFont().family();
+    EXPECT_EQ(DumpFonts(copy).toStdU16String(), (QString("<10 Liberation Sans>a</><10 %1>b</><10 Liberation Sans>c</>").arg(readBack)).toStdU16String());
+    EXPECT_EQ(second.toStdString(), first.toStdString());
+}
+
+TEST(RtfWriter, FamiliesThatReadBackAlikeShareOneEntry)
+{
+    const QString longName(300, 'x');
+    const std::pair<QString, QString> pairs[] = {
+        {longName + "1", longName + "2"}, // the reader keeps the first 256 bytes
+        {QString::fromUtf16(u"\u4E00 Serif"), QString::fromUtf16(u"\u4E01 Serif")},
+        {"Arial CYR", "Arial"},
+    };
+    for (const auto &[one, other] : pairs) {
+        QTextDocument original;
+        QTextCursor cursor(&original);
+        cursor.insertText("a", Format([&](auto &f) { f.setFontFamilies(QStringList{one}); }));
+        cursor.insertText("b", Format([&](auto &f) { f.setFontFamilies(QStringList{other}); }));
+        const QByteArray first = Rtf::Write(original);
+        EXPECT_TRUE(first.contains("\\f1\\fs20 ab\\par")) << first.constData();
+        QTextDocument copy;
+        EXPECT_EQ(RoundTrip(first, copy).toStdString(), first.toStdString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rtf, RtfFontNames, testing::ValuesIn(kFontNames));
+
 } // namespace
