@@ -70,12 +70,6 @@ THostObjectLink *LinkOf(TAbstractGObject *object)
     return object ? dynamic_cast<THostObjectLink *>(object->DataObject()) : nullptr;
 }
 
-// An empty picture store that counts as saved.
-void ResetStore()
-{
-    TGPictureList::Global().Clear();
-}
-
 // A new user's first project, from an empty program to the project reopened after a
 // restart: keys, clicks and the window's own dialogs answered as a person would.
 class FirstProject : public MainFormTest
@@ -83,7 +77,6 @@ class FirstProject : public MainFormTest
 protected:
     void SetUp() override
     {
-        ResetStore();
         ASSERT_TRUE(Dir.isValid());
         Path = Dir.filePath(QStringLiteral("office.net"));
     }
@@ -94,7 +87,6 @@ protected:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return TSPingerThread::LiveCount() == 0;
         }, 15000));
-        ResetStore();
     }
 
     void StartProgram()

@@ -1,6 +1,9 @@
 #include "MainFormFixture.h"
 
+#include "core/TSConf.h"
 #include "gobjects/TGPictureList.h"
+#include "gobjects/TGPictureUser.h"
+#include "platform/Registry.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -8,6 +11,30 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QTest>
+
+namespace {
+
+std::size_t PictureUsers()
+{
+    return TGPictureUser::Users(TGPictureUser::puIcon).size() + TGPictureUser::Users(TGPictureUser::puPicture).size();
+}
+
+} // namespace
+
+MainFormTest::MainFormTest()
+{
+    FreeDeferred();
+    ResetSavedStore();
+    ResetSettings();
+}
+
+MainFormTest::~MainFormTest()
+{
+    // The fixture's window is gone by now; so must be every map and template it held.
+    FreeDeferred();
+    EXPECT_EQ(PictureUsers(), 0u) << "icons or pictures outlived their window";
+    ResetSavedStore();
+}
 
 std::unique_ptr<TKorvaneMainForm> MainFormTest::MakeForm()
 {
@@ -56,4 +83,15 @@ void MainFormTest::ResetSavedStore()
     QBuffer written;
     written.open(QIODevice::WriteOnly);
     store.WriteToStream(written);
+}
+
+void MainFormTest::FreeDeferred()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void MainFormTest::ResetSettings()
+{
+    Registry::Instance().DeleteKey(kProductKey);
+    TSConf::Instance().Clear();
 }

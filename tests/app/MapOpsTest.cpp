@@ -61,17 +61,10 @@ class MapOps : public MainFormTest
 protected:
     void SetUp() override
     {
-        ResetSavedStore();
         Form = MakeForm();
         Form->show();
         Settle();
     }
-    void TearDown() override
-    {
-        Form.reset();
-        ResetSavedStore();
-    }
-
     TGObjEditor *AddMap(const QString &title)
     {
         Form->NewTab(false);

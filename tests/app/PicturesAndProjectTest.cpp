@@ -40,7 +40,6 @@ class PicturesInWindow : public MainFormTest
 protected:
     void SetUp() override
     {
-        ResetSavedStore();
         Form = MakeForm();
         Form->show();
         Settle();
@@ -52,12 +51,6 @@ protected:
             return kind == TShellHooks::fdSave ? SaveAs : Files;
         };
     }
-    void TearDown() override
-    {
-        Form.reset();
-        ResetSavedStore();
-    }
-
     static TGPictureList &Store() { return TGPictureList::Global(); }
 
     // Runs the next picture chooser through `drive`; its return ends the dialog.
@@ -344,7 +337,6 @@ class ProjectPropertiesInWindow : public MainFormTest
 protected:
     void SetUp() override
     {
-        ResetSavedStore();
         Form = MakeForm();
         Form->show();
         Settle();

@@ -67,10 +67,13 @@ protected:
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 GTEST_SKIP() << tool << " is not installed (Debian packages xvfb, xdotool, imagemagick)";
         // The server takes the first free display itself and tells which one, so tests
-        // running side by side never race for a number.
+        // running side by side never race for a number. It must not reset when its last
+        // client leaves: a program started again right after the first one closed would
+        // find no server to connect to.
         FXvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                              QStringLiteral("0"), QStringLiteral("1280x800x24"),
-                                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                             QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                             QStringLiteral("-noreset")});
         ASSERT_TRUE(FXvfb.waitForStarted(5000));
         QByteArray announced;
         ASSERT_TRUE(WaitFor(10000, [&] {
