@@ -14,6 +14,7 @@ class QTextDocument;
 // table in which every font is Cyrillic (\fcharset204), a colour table, and for each
 // paragraph \pard with its alignment and indents followed by the changes of character
 // format between runs. Text is 7-bit: windows-1251 characters as \'hh, others as \uN?.
+// Only what the reader gives back is written, so writing what was read is stable.
 class RtfWriter
 {
 public:
