@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 QImage Framed(const QSize &canvas, const QRect &frame)
@@ -86,4 +88,18 @@ TEST(DrawingShadowFrame, Pictures)
     p.fillRect(QRect(40, 12, 55, 34), QColor(255, 255, 255, 200));
     p.end();
     EXPECT_TRUE(testsupport::MatchesExpectedImage(img, QStringLiteral("drawing"), QStringLiteral("shadow_frame")));
+}
+
+// A frame of a damaged file may end at the far end of the int range: it is drawn
+// there as it is anywhere else.
+TEST(DrawingShadowFrame, FramesEndingAtTheIntRangeEndLookTheSame)
+{
+    const QImage expected = Framed(QSize(40, 40), QRect(0, 0, 40, 40));
+    QImage img(40, 40, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.translate(-(INT_MAX - 39.0), -(INT_MAX - 39.0));
+    DrawShadowFrame(p, QRect(QPoint(INT_MAX - 39, INT_MAX - 39), QPoint(INT_MAX, INT_MAX)));
+    p.end();
+    EXPECT_EQ(img, expected);
 }
