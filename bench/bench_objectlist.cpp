@@ -1,4 +1,4 @@
-// Reading and writing a map's object list of 50,000 objects, against copying the same
+// Reading and writing a map's object list of 50,000 polylines or icons, against copying the same
 // number of bytes in memory. Run with KORVANE_BENCH=ON; the ratios are printed as
 // counters (time of the list operation over time of the copy): x_memcpy and
 // x_memcpy_cpu against a copy into a warm buffer, x_fresh and x_fresh_cpu against a
@@ -8,6 +8,7 @@
 #include "gobjects/TGObjectList.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +37,24 @@ void Fill(TGObjectList &list)
         list.Add(std::move(line));
     }
 }
+
+// Icons with a caption, a description and a font of their own: the other common
+// object of a map, whose record carries three font records.
+void FillIcons(TGObjectList &list)
+{
+    for (int i = 0; i < ObjectCount; ++i) {
+        auto icon = std::make_unique<TGIconObject>();
+        icon->SetPosition(QPoint(i, 2 * i));
+        icon->SetCaption(QStringLiteral("node-%1").arg(i));
+        icon->SetDescription(QStringLiteral("$(IP) room %1").arg(i % 100));
+        icon->Font().SetName(QStringLiteral("Tahoma"));
+        icon->Font().SetHeight(-11);
+        icon->Font().SetBold(true);
+        list.Add(std::move(icon));
+    }
+}
+
+using TFill = void (*)(TGObjectList &);
 
 QByteArray Write(TGObjectList &list)
 {
@@ -140,10 +159,10 @@ void ReportRatio(benchmark::State &state, qsizetype bytes, const TCost &total)
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
 }
 
-void BM_WriteObjectList(benchmark::State &state)
+void WriteList(benchmark::State &state, TFill fill)
 {
     TGObjectList list;
-    Fill(list);
+    fill(list);
     qsizetype size = 0;
     TCost total;
     for (auto _ : state) {
@@ -156,10 +175,10 @@ void BM_WriteObjectList(benchmark::State &state)
     ReportRatio(state, size, total);
 }
 
-void BM_ReadObjectList(benchmark::State &state)
+void ReadList(benchmark::State &state, TFill fill)
 {
     TGObjectList source;
-    Fill(source);
+    fill(source);
     QByteArray bytes = Write(source);
     TCost total;
     for (auto _ : state) {
@@ -175,6 +194,11 @@ void BM_ReadObjectList(benchmark::State &state)
     }
     ReportRatio(state, bytes.size(), total);
 }
+
+void BM_WriteObjectList(benchmark::State &state) { WriteList(state, Fill); }
+void BM_ReadObjectList(benchmark::State &state) { ReadList(state, Fill); }
+void BM_WriteIconList(benchmark::State &state) { WriteList(state, FillIcons); }
+void BM_ReadIconList(benchmark::State &state) { ReadList(state, FillIcons); }
 
 void BM_CopySameBytes(benchmark::State &state)
 {
@@ -209,5 +233,18 @@ void BM_FreeIconList(benchmark::State &state)
 BENCHMARK(BM_FreeIconList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteObjectList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadObjectList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteIconList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadIconList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopySameBytes)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+// Icons measure their texts, which needs a GUI application (offscreen is enough).
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
