@@ -5,6 +5,8 @@
 #include <QtEndian>
 #include <QtGlobal>
 
+#include <cstring>
+
 class QIODevice;
 
 // Reads the fields of one record. Over a plain in-memory QBuffer (what maps, projects
@@ -49,6 +51,27 @@ public:
     bool Readable() const;
     // mark.size() bytes (fewer at the end) and whether they are the mark.
     qint64 Mark(const QByteArray &mark, bool &matched);
+    // The same for a mark known when compiling (a string literal without its
+    // terminator): every record starts with one, and a comparison of a known size is
+    // done in place, without a call.
+    template <qsizetype N>
+    qint64 Mark(const char (&mark)[N], bool &matched)
+    {
+        constexpr qint64 size = N - 1;
+        if (FDirect && FEnd - FPos >= size) {
+            matched = std::memcmp(FBase + FPos, mark, size) == 0;
+            FPos += size;
+            return size;
+        }
+        return Mark(QByteArray::fromRawData(mark, size), matched);
+    }
+    // Whether the next bytes are the mark, without moving past them.
+    template <qsizetype N>
+    bool StartsWith(const char (&mark)[N]) const
+    {
+        constexpr qint64 size = N - 1;
+        return FDirect && FEnd - FPos >= size && std::memcmp(FBase + FPos, mark, size) == 0;
+    }
     // A stream string in either form (see StreamIO::ReadStreamString).
     qint64 String(QString &text);
 

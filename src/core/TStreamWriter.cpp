@@ -32,6 +32,7 @@ void TStreamWriter::Sync()
 {
     if (!FData)
         return;
+    FSize = qMax(FSize, FPos);
     FData->resize(FSize);
     FStream.QIODevice::seek(FPos);
 }

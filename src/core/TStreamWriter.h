@@ -4,6 +4,8 @@
 #include <QtEndian>
 #include <QtGlobal>
 
+#include <cstring>
+
 class QIODevice;
 
 // Writes the fields of one record. Into a plain in-memory QBuffer (what maps and
@@ -29,6 +31,17 @@ public:
     qint64 Bool(bool value) { return Byte(value ? 1 : 0); }
     qint64 Bytes(const char *bytes, qint64 count);
     qint64 Bytes(const QByteArray &bytes) { return Bytes(bytes.constData(), bytes.size()); }
+    // A string literal without its terminator (the marks records start with): its
+    // size is known when compiling, so the copy is done in place, without a call.
+    template <qsizetype N>
+    qint64 Literal(const char (&text)[N])
+    {
+        constexpr qint64 size = N - 1;
+        if (!FData)
+            return Bytes(text, size);
+        std::memcpy(Room(size), text, size);
+        return size;
+    }
     // count 32-bit values, little-endian.
     qint64 Int32s(const void *from, qint64 count);
     // A stream string: 32-bit byte length, FF FE, UTF-16LE.
@@ -51,15 +64,15 @@ private:
         qToLittleEndian<T>(value, le);
         return Bytes(le, qint64(sizeof(T)));
     }
-    // Room for count bytes at the position, moved past them (direct road only).
+    // Room for count bytes at the position, moved past them (direct road only). The
+    // position only moves forward, so the data's size is brought up to it once, in
+    // Sync(), not per field.
     char *Room(qint64 count)
     {
         if (FPos + count > FRoom)
             Grow(FPos + count);
         char *to = FBytes + FPos;
         FPos += count;
-        if (FPos > FSize)
-            FSize = FPos;
         return to;
     }
     void Grow(qint64 size);
@@ -70,6 +83,6 @@ private:
     QByteArray *FData = nullptr; // null on the general road
     char *FBytes = nullptr;      // FData's bytes while the writer holds them
     qint64 FPos = 0;
-    qint64 FSize = 0; // the data's own size; FData is kept at its full capacity
-    qint64 FRoom = 0; // meanwhile and cut back to FSize when handed back
+    qint64 FSize = 0; // the data's own size (up to FPos in Sync); FData is kept at its
+    qint64 FRoom = 0; // full capacity meanwhile and cut back to FSize when handed back
 };

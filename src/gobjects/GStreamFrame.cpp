@@ -30,20 +30,25 @@ namespace {
 // The class name in the first bytes of a record (see PeekClassName).
 QByteArrayView ClassNameInHead(QByteArrayView start, const QByteArray &mark)
 {
-    const qint64 head = mark.size() + 4;
     if (!start.startsWith(mark))
         return start.first(qMin<qsizetype>(mark.size(), start.size()));
-    if (start.size() < head)
+    return ClassNameAfterMark(start, mark.size());
+}
+
+} // namespace
+
+QByteArrayView ClassNameAfterMark(QByteArrayView head, qsizetype markSize)
+{
+    const qsizetype nameAt = markSize + 4;
+    if (head.size() < nameAt)
         return QByteArrayView();
-    qint32 len = qFromLittleEndian<qint32>(start.data() + mark.size());
+    qint32 len = qFromLittleEndian<qint32>(head.data() + markSize);
     if (len > MaxClassNameLength - 1)
         len = MaxClassNameLength;
     if (len <= 0)
         return QByteArrayView();
-    return start.sliced(head, qMin<qsizetype>(len, start.size() - head));
+    return head.sliced(nameAt, qMin<qsizetype>(len, head.size() - nameAt));
 }
-
-} // namespace
 
 QByteArray ClassNameToAnsi(const QString &className)
 {
@@ -66,24 +71,27 @@ qint64 WriteHead(QIODevice &stream, const QByteArray &mark, const QString &class
 
 qint64 WriteHead(TStreamWriter &out, const QByteArray &mark, const QString &className)
 {
-    qint64 n = out.Bytes(mark);
-    // Class names are ASCII in practice: written from the stack, without a converted copy.
-    char ascii[MaxClassNameLength];
+    return out.Bytes(mark) + WriteClassName(out, className);
+}
+
+qint64 WriteClassName(TStreamWriter &out, const QString &className)
+{
+    // Class names are ASCII in practice: written from the stack, without a converted
+    // copy and without a branch per character.
     const qsizetype size = className.size();
-    bool plain = size <= MaxClassNameLength;
-    for (qsizetype i = 0; plain && i < size; ++i) {
-        const char16_t c = className[i].unicode();
-        plain = c < 0x80;
-        ascii[i] = char(c);
-    }
-    if (plain) {
-        n += out.Int32(qint32(size));
-        return n + out.Bytes(ascii, size);
+    if (size <= MaxClassNameLength) {
+        char ascii[MaxClassNameLength];
+        const QChar *units = className.constData();
+        char16_t high = 0;
+        for (qsizetype i = 0; i < size; ++i) {
+            ascii[i] = char(units[i].unicode());
+            high |= units[i].unicode();
+        }
+        if (high < 0x80)
+            return out.Int32(qint32(size)) + out.Bytes(ascii, size);
     }
     const QByteArray name = ClassNameToAnsi(className);
-    n += out.Int32(qint32(name.size()));
-    n += out.Bytes(name);
-    return n;
+    return out.Int32(qint32(name.size())) + out.Bytes(name);
 }
 
 qint64 ReadMark(QIODevice &stream, const QByteArray &mark, bool &markOk)
@@ -139,16 +147,19 @@ QString StreamErrorMessage(const QString &ownerClass)
 
 bool SameClassName(QByteArrayView bytes, const QString &className)
 {
-    // Every record of a list is compared: ASCII names unit by unit, in place.
+    // Every record of a list is compared twice: ASCII names unit by unit, in place,
+    // without a branch per unit. ASCII bytes are the same characters in every ANSI
+    // code page, so only names with other bytes need the converter.
     if (bytes.size() == className.size()) {
         const QChar *units = className.constData();
-        qsizetype i = 0;
-        while (i < bytes.size() && uchar(bytes[i]) < 0x80 && units[i].unicode() == char16_t(uchar(bytes[i])))
-            ++i;
-        if (i == bytes.size())
-            return true;
-        if (uchar(bytes[i]) < 0x80)
-            return false;
+        char16_t diff = 0;
+        uchar high = 0;
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            diff |= char16_t(units[i].unicode() ^ uchar(bytes[i]));
+            high |= uchar(bytes[i]);
+        }
+        if (high < 0x80)
+            return diff == 0;
     } else if (IsAscii(bytes)) {
         return false;
     }

@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include "core/TStreamReader.h"
+
 class QIODevice;
 class TStreamReader;
 class TStreamWriter;
@@ -12,9 +14,14 @@ class TStreamWriter;
 // 32-bit length and that many ANSI bytes.
 namespace GStreamFrame {
 
+// The marks as literals, for the readers and writers that take a mark of a size known
+// when compiling (see TStreamReader::Mark).
+inline constexpr char ObjectMarkText[] = "GObject stream frame:";
+inline constexpr char ListMarkText[] = "GOListFrameStr stream frame:";
+
 inline const QByteArray &ObjectMark()
 {
-    static const QByteArray mark("GObject stream frame:");
+    static const QByteArray mark(ObjectMarkText);
     return mark;
 }
 inline const QByteArray &DataMark()
@@ -24,7 +31,7 @@ inline const QByteArray &DataMark()
 }
 inline const QByteArray &ListMark()
 {
-    static const QByteArray mark("GOListFrameStr stream frame:");
+    static const QByteArray mark(ListMarkText);
     return mark;
 }
 
@@ -38,6 +45,8 @@ QString ClassNameFromAnsi(const QByteArray &bytes);
 // Writes the mark, the name length and the name; returns the bytes written.
 qint64 WriteHead(QIODevice &stream, const QByteArray &mark, const QString &className);
 qint64 WriteHead(TStreamWriter &out, const QByteArray &mark, const QString &className);
+// The name length and the name alone.
+qint64 WriteClassName(TStreamWriter &out, const QString &className);
 
 // Reads what WriteHead wrote. `markOk` tells whether the mark matched; the class name
 // is read in either case (the caller decides when to complain).
@@ -56,6 +65,17 @@ QByteArrayView PeekClassName(QIODevice &stream, const QByteArray &mark, const QS
 // The same through a reader, which is left where it was.
 QByteArrayView PeekClassName(TStreamReader &in, const QByteArray &mark, const QString &ownerClass,
                              QByteArray &copy);
+// The class name in a head that starts with a mark of markSize bytes.
+QByteArrayView ClassNameAfterMark(QByteArrayView head, qsizetype markSize);
+// The same for a literal mark: a list peeks at every record, and a mark of a known
+// size is compared in place.
+template <qsizetype N>
+QByteArrayView PeekClassName(TStreamReader &in, const char (&mark)[N], const QString &ownerClass, QByteArray &copy)
+{
+    if (in.StartsWith(mark))
+        return ClassNameAfterMark(in.Peek(N - 1 + 4 + MaxClassNameLength, copy), N - 1);
+    return PeekClassName(in, QByteArray::fromRawData(mark, N - 1), ownerClass, copy);
+}
 // "Ошибка при работе с потоком\r\n<Class>.ClassNameOfStream"
 QString StreamErrorMessage(const QString &ownerClass);
 // Whether the ANSI bytes of a class name read from a record name this class (exactly).

@@ -147,7 +147,8 @@ qint64 TAbstractGObject::WriteThrough(QIODevice &Stream, TFieldsWrite Fields)
 
 qint64 TAbstractGObject::WriteFields(TStreamWriter &Out)
 {
-    qint64 n = GStreamFrame::WriteHead(Out, GStreamFrame::ObjectMark(), ClassName());
+    qint64 n = Out.Literal(GStreamFrame::ObjectMarkText);
+    n += GStreamFrame::WriteClassName(Out, ClassName());
     n += Out.String(FMenu);
     n += Out.Int32(FGroupId);
     n += Out.String(FHint);
@@ -180,7 +181,7 @@ qint64 TAbstractGObject::ReadFields(TStreamReader &In)
     const qint64 from = In.Consumed();
     qint32 hasData = 0;
     bool markOk = false;
-    In.Mark(GStreamFrame::ObjectMark(), markOk);
+    In.Mark(GStreamFrame::ObjectMarkText, markOk);
     if (!markOk)
         throw EKorvaneError(GStreamFrame::BadMarkMessage(ClassName()));
     QByteArray copy;
@@ -339,7 +340,7 @@ std::unique_ptr<TAbstractGObject> TAbstractGObject::CreateFromReader(TStreamRead
 {
     QByteArray copy;
     const QByteArrayView nameBytes =
-        GStreamFrame::PeekClassName(In, GStreamFrame::ObjectMark(), StaticClassName(), copy);
+        GStreamFrame::PeekClassName(In, GStreamFrame::ObjectMarkText, StaticClassName(), copy);
     std::unique_ptr<TAbstractGObject> obj =
         GStreamFrame::RecordClass(nameBytes, Registry(), QStringLiteral(" не зарегистрирован.")).Create(AParent);
     btRd = obj->ReadRecord(In);

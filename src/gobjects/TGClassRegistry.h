@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
 // A process-wide table of classes that records name in their streams: the class
@@ -16,7 +15,9 @@ public:
     struct TClass
     {
         QString ClassName;
-        std::function<std::unique_ptr<TBase>(TParent *AParent)> Create;
+        // A plain function (a lambda without captures): lists construct one object
+        // per record through it, and a direct call is the cheapest there is.
+        std::unique_ptr<TBase> (*Create)(TParent *AParent);
     };
 
     void Register(TClass cls)

@@ -163,7 +163,7 @@ qint64 TGObjectList::WriteToStream(QIODevice &Stream, bool WithState)
 {
     // One writer for the whole list: records go straight into an in-memory buffer.
     TStreamWriter out(Stream);
-    qint64 n = out.Bytes(GStreamFrame::ListMark());
+    qint64 n = out.Literal(GStreamFrame::ListMarkText);
     n += out.Int32(qint32(Count()));
     for (const auto &obj : FItems) {
         if (WithState) {
@@ -187,7 +187,7 @@ qint64 TGObjectList::AppendFromStream(QIODevice &Stream)
 {
     TStreamReader in(Stream);
     bool markOk = false;
-    qint64 n = in.Mark(GStreamFrame::ListMark(), markOk);
+    qint64 n = in.Mark(GStreamFrame::ListMarkText, markOk);
     if (!markOk)
         throw EKorvaneError(GStreamFrame::BadMarkMessage(ClassName()));
     qint32 count = 0;

@@ -10,7 +10,7 @@
 
 const QByteArray &TPoints::Mark()
 {
-    static const QByteArray mark("Points frame");
+    static const QByteArray mark(MarkText);
     return mark;
 }
 
@@ -60,7 +60,7 @@ qint64 TPoints::WriteToStream(QIODevice &Stream) const
 
 qint64 TPoints::WriteToStream(TStreamWriter &Out) const
 {
-    qint64 n = Out.Bytes(Mark());
+    qint64 n = Out.Literal(MarkText);
     n += Out.Int32(qint32(FItems.size()));
     return n + Out.Int32s(FItems.constData(), 2 * qint64(FItems.size()));
 }
@@ -74,7 +74,7 @@ qint64 TPoints::ReadFromStream(QIODevice &Stream)
 qint64 TPoints::ReadFromStream(TStreamReader &In)
 {
     bool markOk = false;
-    qint64 n = In.Mark(Mark(), markOk);
+    qint64 n = In.Mark(MarkText, markOk);
     if (!markOk)
         return n;
     qint32 count = 0;

@@ -36,6 +36,8 @@ public:
     qint64 ReadFromStream(TStreamReader &In);
 
     static const QByteArray &Mark();
+    // The same as a literal, for the reader and writer (see TStreamReader::Mark).
+    static constexpr char MarkText[] = "Points frame";
 
 private:
     void Changed();
