@@ -71,7 +71,7 @@ QPoint TGPolyLine::GetPosition() const
     if (FPoints.IsEmpty())
         return QPoint();
     int minX = INT_MAX, minY = INT_MAX;
-    for (const QPoint &p : FPoints.All()) {
+    for (const QPoint &p : FPoints) {
         minX = std::min(minX, p.x());
         minY = std::min(minY, p.y());
     }
@@ -96,7 +96,7 @@ TRect TGPolyLine::GetBoundsRect()
     if (FPoints.IsEmpty())
         return TRect();
     TRect r(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
-    for (const QPoint &p : FPoints.All()) {
+    for (const QPoint &p : FPoints) {
         r.Left = std::min(r.Left, p.x());
         r.Top = std::min(r.Top, p.y());
         r.Right = std::max(r.Right, p.x());
@@ -247,7 +247,7 @@ QPolygonF TGPolyLine::PaintPoints(const QPoint &TopLeft) const
     const QPointF shift = QPointF(TopLeft) - QPointF(GetPosition());
     QPolygonF pts;
     pts.reserve(FPoints.Count());
-    for (const QPoint &p : FPoints.All())
+    for (const QPoint &p : FPoints)
         pts.append(QPointF(p) + shift);
     return pts;
 }

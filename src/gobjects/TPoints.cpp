@@ -82,9 +82,9 @@ qint64 TPoints::ReadFromStream(TStreamReader &In)
     n += countBytes;
     if (countBytes != 4 || count < 0 || qint64(count) * 8 > In.BytesLeft())
         throw EKorvaneError(GStreamFrame::BadMarkMessage(QStringLiteral("TPoints")));
-    QVector<QPoint> items(count);
-    n += In.Int32s(items.data(), 2 * qint64(count));
-    FItems = std::move(items);
+    // The count fits the bytes left: every point is read.
+    FItems.resize(count);
+    n += In.Int32s(FItems.data(), 2 * qint64(count));
     Changed();
     return n;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QPoint>
+#include <QVarLengthArray>
 #include <QVector>
 
 class QIODevice;
@@ -19,7 +20,9 @@ public:
     bool IsEmpty() const { return FItems.isEmpty(); }
     QPoint Items(int Index) const { return FItems.at(Index); }
     void SetItems(int Index, const QPoint &Pt) { FItems[Index] = Pt; }
-    const QVector<QPoint> &All() const { return FItems; }
+    QVector<QPoint> All() const { return QVector<QPoint>(FItems.begin(), FItems.end()); }
+    const QPoint *begin() const { return FItems.begin(); }
+    const QPoint *end() const { return FItems.end(); }
 
     int Add(const QPoint &Pt);
     void Insert(int Index, const QPoint &Pt);
@@ -43,5 +46,7 @@ private:
     void Changed();
 
     TAbstractGObject *FOwner;
-    QVector<QPoint> FItems;
+    // Most lines have a few points: held in the object itself, a map of lines is
+    // read with one allocation less per line.
+    QVarLengthArray<QPoint, 4> FItems;
 };
