@@ -32,14 +32,29 @@ void WideFace(const QString &name, char *face)
     qToLittleEndian<quint16>(name.constData(), units, face);
 }
 
+// Whether the first `units` wide characters of the record are `name`.
+bool SameFace(const char *data, int units, const QString &name)
+{
+    if (name.size() != units)
+        return false;
+    for (int i = 0; i < units; ++i)
+        if (qFromLittleEndian<quint16>(data + 2 * i) != name[i].unicode())
+            return false;
+    return true;
+}
+
 // A face name is at most FaceChars - 1 characters: the last place holds the
 // terminator. A record without one reads as the name the writer would store, so that
-// what is read writes back the same.
-QString FaceFromWide(const char *data)
+// what is read writes back the same. A map repeats a few faces (an icon stores its
+// caption font twice): the font's own name, when it is the same, is shared rather
+// than made again.
+QString FaceFromWide(const char *data, const QString &current)
 {
     int units = 0;
     while (units < FaceChars - 1 && qFromLittleEndian<quint16>(data + 2 * units) != 0)
         ++units;
+    if (SameFace(data, units, current))
+        return current;
     QString name(units, Qt::Uninitialized);
     qFromLittleEndian<quint16>(data, units, name.data());
     return name;
@@ -130,7 +145,7 @@ qint64 ReadFontRecord(TStreamReader &in, TFont &font)
         Damaged();
     const quint32 color = qFromLittleEndian<quint32>(rec);
     const char *r = rec + 4;
-    const QString face = len == WideSize ? FaceFromWide(r + 28) : FaceFromAnsi(r + 28);
+    const QString face = len == WideSize ? FaceFromWide(r + 28, font.Name()) : FaceFromAnsi(r + 28);
     ApplyFields(r, face, color, font);
     return 8 + len;
 }
