@@ -20,6 +20,7 @@ public:
     bool IsEmpty() const { return FItems.isEmpty(); }
     QPoint Items(int Index) const { return FItems.at(Index); }
     void SetItems(int Index, const QPoint &Pt) { FItems[Index] = Pt; }
+    // A copy as a list; loops go over the points in place (begin / end).
     QVector<QPoint> All() const { return QVector<QPoint>(FItems.begin(), FItems.end()); }
     const QPoint *begin() const { return FItems.begin(); }
     const QPoint *end() const { return FItems.end(); }
