@@ -3,12 +3,12 @@
 // counters (time of the list operation over time of the copy): x_memcpy and
 // x_memcpy_cpu against a copy into a warm buffer, x_fresh and x_fresh_cpu against a
 // copy into freshly mapped memory (see CopyCost), by wall and by CPU time.
+#include "GuiBenchmarkMain.h"
 #include "gobjects/TGIconObject.h"
 #include "gobjects/TGPolyLine.h"
 #include "gobjects/TGObjectList.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -237,14 +237,4 @@ BENCHMARK(BM_WriteIconList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadIconList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopySameBytes)->Unit(benchmark::kMillisecond);
 
-// Icons measure their texts, which needs a GUI application (offscreen is enough).
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }

@@ -3,12 +3,12 @@
 // whose state changed (budget 1 ms, whatever the number of icons). The reference
 // benchmark draws the same pictures and strings with bare QPainter calls, the floor
 // any map painting stands on; compare the two as a ratio.
+#include "GuiBenchmarkMain.h"
 #include "gobjects/TGIconObject.h"
 #include "gobjects/TGObjectList.h"
 #include "gobjects/TGPictureList.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -131,13 +131,4 @@ BENCHMARK(BM_ReferenceBareQPainter)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }
