@@ -7,15 +7,25 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QTextStream>
 
 namespace cli {
 
 bool Complain(QTextStream &err, const QString &subject, const QString &message)
 {
-    err << "korvanectl: " << subject << ": " << message << "\n";
+    static const QRegularExpression breaks(QStringLiteral("\\s*[\\r\\n]+\\s*"));
+    QString line = message.trimmed();
+    line.replace(breaks, QStringLiteral(" "));
+    // Names read from a damaged file can hold any byte; a terminal gets none of them raw.
+    for (QChar &c : line)
+        if (!c.isPrint())
+            c = QLatin1Char('?');
+    err << "korvanectl: " << subject << ": " << line << Qt::endl;
     return false;
 }
 
@@ -25,14 +35,43 @@ int PrintJson(QTextStream &out, const QJsonObject &root)
     return 0;
 }
 
+bool ReadInput(const QString &file, QByteArray &bytes, QTextStream &err)
+{
+    if (QFileInfo(file).isDir())
+        return Complain(err, file, QStringLiteral("is a folder, not a file"));
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return Complain(err, file, f.errorString());
+    bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return Complain(err, file, f.errorString());
+    return true;
+}
+
+bool WriteOutput(const QString &file, const QByteArray &bytes, QTextStream &err)
+{
+    if (QFileInfo(file).isDir())
+        return Complain(err, file, QStringLiteral("is a folder, not a file"));
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly))
+        return Complain(err, file, f.errorString());
+    if (f.write(bytes) != bytes.size()) {
+        const QString why = f.errorString();
+        f.cancelWriting();
+        return Complain(err, file, why);
+    }
+    if (!f.commit())
+        return Complain(err, file, f.errorString());
+    return true;
+}
+
 bool LoadKmap(const QString &file, TGObjectList &objects, TMapProperties &props, QImage &thumbnail,
               QTextStream &err)
 {
     EditorObjectKinds::RegisterMapClasses();
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return Complain(err, file, f.errorString());
-    QByteArray bytes = f.readAll();
+    QByteArray bytes;
+    if (!ReadInput(file, bytes, err))
+        return false;
     QBuffer buf(&bytes);
     buf.open(QIODevice::ReadOnly);
     try {

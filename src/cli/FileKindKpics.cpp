@@ -1,65 +1,49 @@
+#include "CliDescribe.h"
 #include "CliSupport.h"
 #include "CliVerb.h"
+#include "PictureStoreCheck.h"
 
-#include "core/EKorvaneError.h"
 #include "gobjects/TGPictureList.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QImage>
-#include <QImageReader>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
 
 // Picture sets (*.kpics): the picture store's stream as a whole file.
 namespace {
 
-// The store's reader accepts anything quietly; here a file that is not a picture set
-// is an error the user should see.
+// The store's reader accepts anything quietly; here a file that is not a whole
+// picture set is an error the user should see, and nothing is described or written.
 bool LoadSet(const QString &file, TGPictureList &store, QTextStream &err)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return cli::Complain(err, file, f.errorString());
-    if (f.peek(TGPictureList::StoreMark().size()) != TGPictureList::StoreMark())
+    QByteArray bytes;
+    if (!cli::ReadInput(file, bytes, err))
+        return false;
+    if (!bytes.startsWith(TGPictureList::StoreMark()))
         return cli::Complain(err, file, QStringLiteral("not a picture set"));
-    f.close();
-    store.ReadFromFile(file);
-    return true;
-}
-
-QJsonObject DescribePicture(TGPictureList &store, int index)
-{
-    const QByteArray bytes = store.GetItemStream(index);
-    QBuffer buffer;
-    buffer.setData(bytes);
+    const cli::TStoreCheck check = cli::CheckPictureStore(bytes, 0);
+    if (!check.Ok)
+        return cli::Complain(err, file, check.Problem);
+    if (check.End != bytes.size())
+        return cli::Complain(err, file,
+                             QStringLiteral("damaged picture set: %1 unknown bytes after the last picture")
+                                 .arg(bytes.size() - check.End));
+    QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QByteArray format = reader.format();
-    const QImage image = reader.read();
-    QJsonObject o;
-    o.insert(QStringLiteral("guid"), store.IdxToGUID(index));
-    o.insert(QStringLiteral("format"), format.isEmpty() ? QJsonValue() : QJsonValue(QString::fromLatin1(format)));
-    o.insert(QStringLiteral("size"), bytes.size());
-    o.insert(QStringLiteral("width"), image.isNull() ? QJsonValue() : QJsonValue(image.width()));
-    o.insert(QStringLiteral("height"), image.isNull() ? QJsonValue() : QJsonValue(image.height()));
-    return o;
+    store.ReadFromStream(buffer);
+    return true;
 }
 
 int Dump(const QString &file, QTextStream &out, QTextStream &err)
 {
     TGPictureList store;
     if (!LoadSet(file, store, err))
-        return 1;
-    QJsonArray pictures;
-    for (int i = 0; i < store.Count(); ++i)
-        pictures.append(DescribePicture(store, i));
+        return cli::kExitFailed;
     QJsonObject root;
     root.insert(QStringLiteral("count"), store.Count());
     root.insert(QStringLiteral("idCounter"), qint64(store.IdCounter()));
-    root.insert(QStringLiteral("pictures"), pictures);
+    root.insert(QStringLiteral("pictures"), cli::DescribePictures(store));
     return cli::PrintJson(out, root);
 }
 
@@ -67,9 +51,12 @@ int Resave(const QString &in, const QString &outFile, QTextStream &err)
 {
     TGPictureList store;
     if (!LoadSet(in, store, err))
-        return 1;
-    store.WriteToFile(outFile);
-    return 0;
+        return cli::kExitFailed;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    store.WriteToStream(buffer);
+    return cli::WriteOutput(outFile, bytes, err) ? 0 : cli::kExitFailed;
 }
 
 const cli::Registrar kpicsKind(cli::FileKind{QStringLiteral(".kpics"), Dump, Resave});

@@ -1,3 +1,4 @@
+#include "CliDescribe.h"
 #include "CliSupport.h"
 #include "CliVerb.h"
 
@@ -24,22 +25,17 @@ bool LoadProject(const QString &file, TProject &project, QTextStream &err)
     return r.Ok || cli::Complain(err, file, r.Message);
 }
 
+// A map as a map file describes itself, with its object count in place of its objects.
 QJsonObject DescribeMap(TProjectMap *map)
 {
     QJsonObject o;
+    if (auto *data = dynamic_cast<TProjectMapData *>(map)) {
+        o = cli::DescribeMapProperties(data->Props());
+        o.insert(QStringLiteral("thumbnailBytes"), data->ThumbnailBytes().size());
+    }
     o.insert(QStringLiteral("guid"), map->GUID());
     o.insert(QStringLiteral("title"), map->Title());
     o.insert(QStringLiteral("objects"), map->ObjectCount());
-    if (auto *data = dynamic_cast<TProjectMapData *>(map)) {
-        const TMapProperties &p = data->Props();
-        o.insert(QStringLiteral("description"), p.FDescription);
-        o.insert(QStringLiteral("readOnly"), p.FReadOnly);
-        o.insert(QStringLiteral("published"), p.FIsPublished);
-        o.insert(QStringLiteral("background"), p.FBackgroundGUID);
-        o.insert(QStringLiteral("owner"), p.FOwner);
-        o.insert(QStringLiteral("changeTime"), p.FChangeTime);
-        o.insert(QStringLiteral("thumbnailBytes"), data->ThumbnailBytes().size());
-    }
     return o;
 }
 
@@ -77,14 +73,10 @@ int Dump(const QString &file, QTextStream &out, QTextStream &err)
     TGPictureList store;
     TProject project(store);
     if (!LoadProject(file, project, err))
-        return 1;
-    QJsonArray pictures;
-    for (int i = 0; i < store.Count(); ++i)
-        pictures.append(QJsonObject{{QStringLiteral("guid"), store.IdxToGUID(i)},
-                                    {QStringLiteral("size"), store.GetItemStream(i).size()}});
+        return cli::kExitFailed;
     QJsonArray templates;
     for (int i = 0; i < project.Shablon().Count(); ++i)
-        templates.append(project.Shablon().Items(i)->ClassName());
+        templates.append(cli::DescribeObject(project.Shablon().Items(i)));
     QJsonArray maps;
     for (int i = 0; i < project.MapCount(); ++i)
         maps.append(DescribeMap(project.Maps(i)));
@@ -93,7 +85,7 @@ int Dump(const QString &file, QTextStream &out, QTextStream &err)
         colSets.insert(project.ColSets().Names(i), project.ColSets().Values(i));
 
     QJsonObject root;
-    root.insert(QStringLiteral("pictures"), pictures);
+    root.insert(QStringLiteral("pictures"), cli::DescribePictures(store));
     root.insert(QStringLiteral("pictureIdCounter"), qint64(store.IdCounter()));
     root.insert(QStringLiteral("templates"), templates);
     root.insert(QStringLiteral("maps"), maps);
@@ -120,10 +112,10 @@ int Resave(const QString &in, const QString &outFile, QTextStream &err)
     TGPictureList store;
     TProject project(store);
     if (!LoadProject(in, project, err))
-        return 1;
-    // No backups here: the tool writes what it is told to and nothing beside it.
-    TProjectFile::WriteReplacing(outFile, TProjectFile::Build(project));
-    return 0;
+        return cli::kExitFailed;
+    // No backups and no temporary ".~net" left behind: the tool writes what it is
+    // told to and nothing beside it.
+    return cli::WriteOutput(outFile, TProjectFile::Build(project), err) ? 0 : cli::kExitFailed;
 }
 
 const cli::Registrar netKind(cli::FileKind{QStringLiteral(".net"), Dump, Resave});

@@ -109,11 +109,17 @@ int Render(const QStringList &args, QTextStream &, QTextStream &err)
         cli::Complain(err, in, QStringLiteral("the map has no objects"));
         return 1;
     }
-    QImageWriter writer(outFile, format);
+    // Encoded in memory first: a picture that cannot be encoded leaves no file behind.
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
     if (!writer.write(picture)) {
         cli::Complain(err, outFile, writer.errorString());
         return 1;
     }
+    if (!cli::WriteOutput(outFile, encoded, err))
+        return 1;
     return 0;
 }
 

@@ -1,3 +1,4 @@
+#include "CliSupport.h"
 #include "CliVerb.h"
 
 #include "core/EKorvaneError.h"
@@ -7,32 +8,66 @@
 
 #include <cstdio>
 
+namespace {
+
+QtMessageHandler gQtHandler = nullptr;
+
+// Qt's note about a missing runtime folder says nothing about the files at hand, yet
+// would come first on stderr of every run on a machine without a desktop session.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths:")))
+        return;
+    gQtHandler(type, context, message);
+}
+
+void PrintUsage(QTextStream &stream)
+{
+    stream << "usage: korvanectl VERB ARGS...\n";
+    for (const cli::Verb &candidate : cli::Verbs())
+        stream << "  " << candidate.usage << "\n";
+    stream << "  help               show this text\n";
+    stream.flush();
+}
+
+bool IsHelp(const QString &verb)
+{
+    return verb == QLatin1String("help") || verb == QLatin1String("--help") || verb == QLatin1String("-h");
+}
+
+} // namespace
+
 // korvanectl: the program's own code without its window, for scripts and checks.
 int main(int argc, char **argv)
 {
     // Rendering needs a GUI application object but never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    gQtHandler = qInstallMessageHandler(QuietQtMessages);
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = app.arguments().mid(1);
     const QString verb = args.isEmpty() ? QString() : args.takeFirst();
+    if (IsHelp(verb)) {
+        PrintUsage(out);
+        return 0;
+    }
     for (const cli::Verb &candidate : cli::Verbs()) {
         if (candidate.name != verb)
             continue;
         try {
             return candidate.run(args, out, err);
         } catch (const EKorvaneError &e) {
-            err << "korvanectl: " << e.Message() << "\n";
-            return 1;
+            cli::Complain(err, verb, e.Message());
+            return cli::kExitFailed;
         } catch (const std::exception &e) {
-            err << "korvanectl: " << e.what() << "\n";
-            return 1;
+            cli::Complain(err, verb, QString::fromLocal8Bit(e.what()));
+            return cli::kExitFailed;
         }
     }
-    err << "usage: korvanectl VERB ARGS...\n";
-    for (const cli::Verb &candidate : cli::Verbs())
-        err << "  " << candidate.usage << "\n";
-    return 2;
+    if (!verb.isEmpty())
+        err << "korvanectl: unknown verb \"" << verb << "\"\n";
+    PrintUsage(err);
+    return cli::kExitUsage;
 }
