@@ -35,10 +35,20 @@ int PrintJson(QTextStream &out, const QJsonObject &root)
     return 0;
 }
 
+bool CheckInputFile(const QString &file, QTextStream &err)
+{
+    const QFileInfo info(file);
+    if (info.isDir())
+        return Complain(err, file, QStringLiteral("is a folder, not a file"));
+    if (info.exists() && !info.isFile())
+        return Complain(err, file, QStringLiteral("is not a plain file"));
+    return true;
+}
+
 bool ReadInput(const QString &file, QByteArray &bytes, QTextStream &err)
 {
-    if (QFileInfo(file).isDir())
-        return Complain(err, file, QStringLiteral("is a folder, not a file"));
+    if (!CheckInputFile(file, err))
+        return false;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return Complain(err, file, f.errorString());

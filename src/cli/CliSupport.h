@@ -22,6 +22,9 @@ constexpr int kExitUsage = 2;
 bool Complain(QTextStream &err, const QString &subject, const QString &message);
 // Writes the object as indented JSON; returns 0, the verb's exit code.
 int PrintJson(QTextStream &out, const QJsonObject &root);
+// False after telling err that the name is a folder or not a plain file (a device, a
+// pipe: nothing a dump could read to its end). A missing file is left to the reader.
+bool CheckInputFile(const QString &file, QTextStream &err);
 // The whole file, or false after telling err why not (missing, a folder, unreadable).
 bool ReadInput(const QString &file, QByteArray &bytes, QTextStream &err);
 // Puts bytes under the name in one step: until then an existing file stays as it was,

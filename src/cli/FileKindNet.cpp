@@ -20,6 +20,8 @@ namespace {
 
 bool LoadProject(const QString &file, TProject &project, QTextStream &err)
 {
+    if (!cli::CheckInputFile(file, err))
+        return false;
     project.SetMapFactory(TProjectMapData::Create);
     const TProjectFile::TOpenResult r = TProjectFile::Open(file, project);
     return r.Ok || cli::Complain(err, file, r.Message);

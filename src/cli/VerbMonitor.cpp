@@ -1,3 +1,4 @@
+#include "CliSupport.h"
 #include "CliVerb.h"
 
 #include "hosts/HostJobRecords.h"
@@ -83,8 +84,8 @@ int RunMonitor(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     const Options options = Parse(args);
     if (!options.error.isEmpty()) {
-        err << "korvanectl monitor: " << options.error << "\n";
-        return 2;
+        cli::Complain(err, QStringLiteral("monitor"), options.error);
+        return cli::kExitUsage;
     }
     const QString icmp = TSPinger::IcmpProblem();
     if (!icmp.isEmpty())

@@ -86,6 +86,8 @@ int Render(const QStringList &args, QTextStream &, QTextStream &err)
     }
     QImage picture;
     if (project) {
+        if (!cli::CheckInputFile(in, err))
+            return 1;
         EditorObjectKinds::RegisterMapClasses();
         TProject net(TGPictureList::Global());
         net.SetMapFactory(TProjectMapData::Create);

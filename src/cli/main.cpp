@@ -35,6 +35,17 @@ bool IsHelp(const QString &verb)
     return verb == QLatin1String("help") || verb == QLatin1String("--help") || verb == QLatin1String("-h");
 }
 
+// A dump that did not reach its reader (a full disk, a closed pipe) is a failure,
+// not a success with a cut JSON.
+bool StdoutWritten(QTextStream &out, QTextStream &err)
+{
+    out.flush();
+    if (out.status() == QTextStream::Ok && std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return true;
+    cli::Complain(err, QStringLiteral("standard output"), QStringLiteral("could not be written"));
+    return false;
+}
+
 } // namespace
 
 // korvanectl: the program's own code without its window, for scripts and checks.
@@ -57,7 +68,8 @@ int main(int argc, char **argv)
         if (candidate.name != verb)
             continue;
         try {
-            return candidate.run(args, out, err);
+            const int code = candidate.run(args, out, err);
+            return StdoutWritten(out, err) ? code : cli::kExitFailed;
         } catch (const EKorvaneError &e) {
             cli::Complain(err, verb, e.Message());
             return cli::kExitFailed;

@@ -128,10 +128,15 @@ QByteArray Shadow()
     return QByteArray(4, '\0') + QByteArray("\x01\x01\x01\x00", 4) + I32(0) + QByteArray("\x19\x00\x00\x00", 4);
 }
 
-QByteArray ObjectHead(const QByteArray &cls)
+// The common fields; with an address, a host link as the data record.
+QByteArray ObjectHead(const QByteArray &cls, const QString &menu = QString(), const QString &address = QString())
 {
-    return QByteArray("GObject stream frame:") + I32(cls.size()) + cls + Str(QString()) + I32(0) + Str(QString()) +
-           Str(QString()) + I32(0) + I32(0);
+    QByteArray b = QByteArray("GObject stream frame:") + I32(cls.size()) + cls + Str(menu) + I32(0) + Str(QString()) +
+                   Str(QString()) + I32(0);
+    if (address.isEmpty())
+        return b + I32(0);
+    return b + I32(1) + QByteArray("GODataFrameStr stream frame:") + I32(15) + QByteArray("THostObjectLink") + I32(0) +
+           Str(address);
 }
 
 QByteArray Icon(int x, int y, const QString &caption, const QString &description, const QString &picture)
@@ -142,7 +147,9 @@ QByteArray Icon(int x, int y, const QString &caption, const QString &description
 
 QByteArray PolyLine(const std::vector<QPoint> &points)
 {
-    QByteArray b = ObjectHead("TGPolyLine") + QByteArray("Points frame") + I32(int(points.size()));
+    // A line carries a host link too (nothing it draws depends on it).
+    QByteArray b = ObjectHead("TGPolyLine", QStringLiteral("Меню узла"), QStringLiteral("127.0.0.5")) +
+                   QByteArray("Points frame") + I32(int(points.size()));
     for (const QPoint &p : points)
         b += I32(p.x()) + I32(p.y());
     // Red (low byte first), width 2, opaque, flat caps, solid.
@@ -251,11 +258,15 @@ void ExpectThreeObjects(const QJsonArray &objects)
     EXPECT_EQ(icon.value(QStringLiteral("description")).toString(), QStringLiteral("стойка 1"));
     EXPECT_EQ(icon.value(QStringLiteral("imageGUID")).toString(), kPng);
     EXPECT_EQ(icon.value(QStringLiteral("position")).toArray(), (QJsonArray{20, 30}));
+
     const QJsonObject line = objects[1].toObject();
     EXPECT_EQ(line.value(QStringLiteral("class")).toString(), QStringLiteral("TGPolyLine"));
     EXPECT_EQ(line.value(QStringLiteral("points")).toArray(),
               (QJsonArray{QJsonArray{10, 10}, QJsonArray{110, 10}, QJsonArray{110, 60}}));
     EXPECT_EQ(line.value(QStringLiteral("bounds")).toArray(), (QJsonArray{7, 7, 113, 63}));
+    EXPECT_EQ(line.value(QStringLiteral("menu")).toString(), QStringLiteral("Меню узла"));
+    EXPECT_EQ(line.value(QStringLiteral("data")).toString(), QStringLiteral("THostObjectLink"));
+    EXPECT_EQ(line.value(QStringLiteral("address")).toString(), QStringLiteral("127.0.0.5"));
     const QJsonObject text = objects[2].toObject();
     EXPECT_EQ(text.value(QStringLiteral("class")).toString(), QStringLiteral("TGTextObject"));
     EXPECT_EQ(text.value(QStringLiteral("caption")).toString(), QStringLiteral("Подпись"));
@@ -390,7 +401,9 @@ TEST_F(HandMadeFiles, BadInputIsOneLineAndLeavesOutAlone)
          1, "не зарегистрирован."},
         {"unknown kind", "set.txt", kpics, 2, "unknown file kind"},
         {"missing file", "missing.kpics", QByteArray(), 1, "missing.kpics"},
-        {"a folder", "folder.kmap", QByteArray(), 1, "is a folder"},
+        {"a folder as a map", "folder.kmap", QByteArray(), 1, "is a folder"},
+        {"a folder as a project", "folder.net", QByteArray(), 1, "is a folder"},
+        {"a device", "zero.kpics", QByteArray(), 1, "is not a plain file"},
     };
     // Cut short anywhere, the file is damage, never a smaller file.
     for (const auto &[name, bytes] : {std::pair{"c.kpics", kpics}, std::pair{"c.kmap", kmap}, std::pair{"c.net", net}})
@@ -398,11 +411,14 @@ TEST_F(HandMadeFiles, BadInputIsOneLineAndLeavesOutAlone)
             cases.push_back({QStringLiteral("%1 cut at %2").arg(QLatin1String(name)).arg(at), QLatin1String(name),
                              bytes.left(at), 1, ""});
     QDir(FDir.path()).mkdir(QStringLiteral("folder.kmap"));
+    QDir(FDir.path()).mkdir(QStringLiteral("folder.net"));
+    QFile::link(QStringLiteral("/dev/zero"), Path(QStringLiteral("zero.kpics")));
 
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what.toStdString());
         const QString in = Path(c.name);
-        if (c.name != QLatin1String("missing.kpics") && c.name != QLatin1String("folder.kmap"))
+        if (c.name != QLatin1String("missing.kpics") && !c.name.startsWith(QLatin1String("folder.")) &&
+            c.name != QLatin1String("zero.kpics"))
             PutFile(in, c.content);
         const QString out = Path(QStringLiteral("out.") + QFileInfo(c.name).suffix());
         PutFile(out, "the old file");
@@ -453,6 +469,16 @@ TEST_F(HandMadeFiles, UnwritableOutputIsReportedAndLeavesNothing)
     EXPECT_TRUE(QDir(folder).isEmpty());
 }
 
+TEST_F(HandMadeFiles, DumpIntoAFullDiskFails)
+{
+    QProcess p;
+    p.setStandardOutputFile(QStringLiteral("/dev/full"));
+    p.start(QStringLiteral(KORVANECTL_PATH), {QStringLiteral("dump"), Put(QStringLiteral("map.kmap"), Kmap())});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(p.readAllStandardError().contains("standard output"));
+}
+
 TEST(KorvanectlUsage, HelpOnStdoutMistakesOnStderr)
 {
     struct Case
@@ -470,6 +496,7 @@ TEST(KorvanectlUsage, HelpOnStdoutMistakesOnStderr)
         {{"dump"}, 2, false, "usage: korvanectl dump FILE"},
         {{"resave", "a.kpics"}, 2, false, "usage: korvanectl resave IN OUT"},
         {{"render", "a.kmap"}, 2, false, "usage: korvanectl render"},
+        {{"monitor"}, 2, false, "korvanectl: monitor: no address given"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
