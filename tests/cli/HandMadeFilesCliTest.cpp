@@ -1,6 +1,8 @@
 // korvanectl over files put together byte by byte here, from the published layouts,
 // never by the program's own writers: what an outside checker hands it.
 
+#include "ProgramRun.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -16,28 +18,9 @@
 
 namespace {
 
-struct TRun
-{
-    int code = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using TRun = testsupport::TProgramRun;
 
-TRun Korvanectl(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(KORVANECTL_PATH), args);
-    TRun r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
+TRun Korvanectl(const QStringList &args) { return testsupport::RunProgram(QStringLiteral(KORVANECTL_PATH), args); }
 
 QByteArray FileBytes(const QString &path)
 {

@@ -1,3 +1,4 @@
+#include "ProgramRun.h"
 #include "gobjects/TGPictureList.h"
 
 #include <QBuffer>
@@ -6,31 +7,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct TRun
-{
-    int code = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using TRun = testsupport::TProgramRun;
 
-TRun Korvanectl(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(KORVANECTL_PATH), args);
-    TRun r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.code = p.exitCode();
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
+TRun Korvanectl(const QStringList &args) { return testsupport::RunProgram(QStringLiteral(KORVANECTL_PATH), args); }
 
 QByteArray Png(int w, int h)
 {

@@ -1,3 +1,4 @@
+#include "ProgramRun.h"
 #include "EditorTestSupport.h"
 
 #include "editor/TGObjEditor.h"
@@ -11,7 +12,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -31,15 +31,12 @@ QString WorkDir()
 
 int RunCtl(const QStringList &args, QByteArray *out = nullptr, QByteArray *err = nullptr)
 {
-    QProcess p;
-    p.start(Korvanectl(), args);
-    if (!p.waitForFinished(30000))
-        return -1;
+    const testsupport::TProgramRun run = testsupport::RunProgram(Korvanectl(), args, 30000);
     if (out)
-        *out = p.readAllStandardOutput();
+        *out = run.out;
     if (err)
-        *err = p.readAllStandardError();
-    return p.exitCode();
+        *err = run.err;
+    return run.code;
 }
 
 // A map of real objects, saved as a file.

@@ -178,8 +178,8 @@ TEST(MapStream, DamagedStreamsFailAndLeaveTheEditorUsable)
     AddBox(*src, TRect(30, 10, 40, 20));
     const QByteArray good = Write(*src, 0);
 
-    const int cuts[] = {0, 10, 100, BmpSize, BmpSize + 30, BmpSize + 60, good.size() - 40, good.size() - 1};
-    for (int cut : cuts) {
+    const qsizetype cuts[] = {0, 10, 100, BmpSize, BmpSize + 30, BmpSize + 60, good.size() - 40, good.size() - 1};
+    for (qsizetype cut : cuts) {
         auto ed = NewShownEditor();
         AddBox(*ed, TRect(0, 0, 5, 5));
         QByteArray bytes = good.left(cut);

@@ -1,3 +1,4 @@
+#include "ProgramRun.h"
 #include "TestSupport.h"
 
 #include "gobjects/TGObjectList.h"
@@ -10,26 +11,15 @@
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct TRun
-{
-    int Code = -1;
-    QString Err;
-};
+using TRun = testsupport::TProgramRun;
 
-TRun Korvanectl(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(KORVANECTL_PATH), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
-}
+TRun Korvanectl(const QStringList &args) { return testsupport::RunProgram(QStringLiteral(KORVANECTL_PATH), args); }
 
 // Two maps of different sizes, so each picture tells which map it shows.
 QStringList SaveTwoMaps(const QString &file)
@@ -98,8 +88,8 @@ TEST(ProjectRenderCli, MapOfAProjectByIndexOrGuid)
         for (const QString &a : c.Args)
             args << (a == QLatin1String("OUT") ? out : a);
         const TRun run = Korvanectl(args);
-        EXPECT_EQ(run.Code, c.Code) << run.Err.toStdString();
-        EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.Err))) << run.Err.toStdString();
+        EXPECT_EQ(run.code, c.Code) << run.err.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(run.err).contains(QString::fromUtf8(c.Err))) << run.err.toStdString();
         const QImage picture(out);
         EXPECT_EQ(picture.isNull(), c.Width == 0);
         if (c.Width) {
@@ -116,8 +106,8 @@ TEST(ProjectRenderCli, MapOfAProjectByIndexOrGuid)
     junk.close();
     const TRun run = Korvanectl({QStringLiteral("render"), junk.fileName(), QStringLiteral("0"), QStringLiteral("-o"),
                                  dir.filePath(QStringLiteral("j.png"))});
-    EXPECT_EQ(run.Code, 1);
-    EXPECT_TRUE(run.Err.contains(TProject::NotAProjectMessage())) << run.Err.toStdString();
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(QString::fromUtf8(run.err).contains(TProject::NotAProjectMessage())) << run.err.toStdString();
 }
 
 // A map saved while it was being edited with its grid on is drawn as a viewer sees it.
@@ -145,7 +135,7 @@ TEST(ProjectRenderCli, MapSavedInEditModeIsDrawnWithoutItsGrid)
     for (int i = 0; i < 2; ++i) {
         const QString out = dir.filePath(QStringLiteral("map%1.png").arg(i));
         const TRun run = Korvanectl({QStringLiteral("render"), net, QString::number(i), QStringLiteral("-o"), out});
-        ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+        ASSERT_EQ(run.code, 0) << run.err.toStdString();
         pictures[i] = QImage(out);
     }
     ASSERT_FALSE(pictures[0].isNull());
