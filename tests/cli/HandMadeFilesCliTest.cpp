@@ -2,8 +2,8 @@
 // never by the program's own writers: what an outside checker hands it.
 
 #include "ProgramRun.h"
+#include "TestSupport.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -60,16 +60,7 @@ QByteArray Str(const QString &text)
     return I32(body.size()) + body;
 }
 
-QByteArray Png(int w, int h)
-{
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(0xff336699);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+QByteArray Png(int w, int h) { return testsupport::SolidPng(w, h, 0xff336699); }
 
 // A bottom-up 32-bit BMP file image with the pixels-per-metre a paint program puts there.
 QByteArray Bmp(int w, int h)

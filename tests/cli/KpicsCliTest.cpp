@@ -1,9 +1,8 @@
 #include "ProgramRun.h"
+#include "TestSupport.h"
 #include "gobjects/TGPictureList.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,16 +15,7 @@ using TRun = testsupport::TProgramRun;
 
 TRun Korvanectl(const QStringList &args) { return testsupport::RunProgram(QStringLiteral(KORVANECTL_PATH), args); }
 
-QByteArray Png(int w, int h)
-{
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(0xff336699);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+QByteArray Png(int w, int h) { return testsupport::SolidPng(w, h, 0xff336699); }
 
 QByteArray FileBytes(const QString &path)
 {

@@ -1,5 +1,8 @@
 #include "TestSupport.h"
 
+#include <QBuffer>
+#include <QImage>
+
 #include <ostream>
 
 namespace testsupport {
@@ -14,6 +17,22 @@ QByteArray Hex(const char *spaced)
     QByteArray digits(spaced);
     digits.replace(' ', "").replace(',', "").replace('\n', "");
     return QByteArray::fromHex(digits);
+}
+
+QByteArray PngBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray SolidPng(int w, int h, QRgb colour)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(colour);
+    return PngBytes(image);
 }
 
 QString ToHex(const QByteArray &bytes)

@@ -1,8 +1,11 @@
 #pragma once
 #include <QByteArray>
+#include <QRgb>
 #include <QString>
 
 #include <iosfwd>
+
+class QImage;
 
 namespace testsupport {
 
@@ -11,6 +14,11 @@ QString FixturePath(const QString &name);
 
 // Bytes written as "01 00 FF" (blanks and commas ignored), for byte-exact expectations.
 QByteArray Hex(const char *spaced);
+
+// The image as the bytes of a PNG file.
+QByteArray PngBytes(const QImage &image);
+// PNG file bytes of a w x h image of one colour.
+QByteArray SolidPng(int w, int h, QRgb colour);
 
 // Readable hex dump ("01 00 FF") for failure messages.
 QString ToHex(const QByteArray &bytes);

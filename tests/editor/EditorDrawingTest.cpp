@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 #include "ImageCompare.h"
+#include "TestSupport.h"
 
 #include "editor/TGObjEditor.h"
 #include "editor/TMapRenderer.h"
@@ -7,7 +8,6 @@
 #include "gobjects/TGPictureList.h"
 #include "gobjects/TGPolyLine.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QScrollArea>
@@ -27,11 +27,7 @@ int CheckerPicture()
     p.fillRect(0, 0, 8, 8, qRgb(250, 250, 0));
     p.fillRect(8, 8, 8, 8, qRgb(250, 250, 0));
     p.end();
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return TGPictureList::Global().AddOriginalStream(bytes);
+    return TGPictureList::Global().AddOriginalStream(testsupport::PngBytes(img));
 }
 
 std::unique_ptr<TGObjEditor> SmallEditor(bool editMode)

@@ -48,16 +48,7 @@ QByteArray Str(const QString &s)
     return bytes;
 }
 
-QByteArray PngBytes(QRgb colour)
-{
-    QImage img(4, 4, QImage::Format_ARGB32);
-    img.fill(colour);
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return bytes;
-}
+QByteArray PngBytes(QRgb colour) { return testsupport::SolidPng(4, 4, colour); }
 
 } // namespace
 

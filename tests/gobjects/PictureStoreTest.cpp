@@ -23,16 +23,7 @@ const QByteArray EntryMark("Picture List Item Stream frame");
 const QString GuidA = QStringLiteral("{00000000-0000-0000-0000-00000000000A}");
 const QString GuidB = QStringLiteral("{00000000-0000-0000-0000-00000000000B}");
 
-QByteArray Png(int w, int h, QRgb colour)
-{
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+QByteArray Png(int w, int h, QRgb colour) { return testsupport::SolidPng(w, h, colour); }
 
 QByteArray Write(TGPictureList &store)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include "TestSupport.h"
 #include "core/StreamIO.h"
 #include "gobjects/TAbstractGObject.h"
 #include "gobjects/TGObgectAbstractData.h"
@@ -30,11 +31,7 @@ inline QByteArray PicturePng(const QSize &size = QSize(32, 32), const QColor &co
         p.setBrush(QColor(250, 220, 60));
         p.drawEllipse(QRectF(size.width() / 4.0, size.height() / 4.0, size.width() / 2.0, size.height() / 2.0));
     }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "PNG");
-    return png;
+    return testsupport::PngBytes(img);
 }
 
 // The process-wide store emptied, with one test picture at index 0.
