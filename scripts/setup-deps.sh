@@ -15,10 +15,13 @@ packages=(
   libgl-dev libegl-dev libxkbcommon-dev
   # libraries
   libc-ares-dev libsnmp-dev libldap-dev libzip-dev libcpp-httplib-dev libsqlite3-dev
+  libsecret-1-dev libsodium-dev libpq-dev libssl-dev zlib1g-dev libsasl2-dev
+  libxcb1-dev libxcb-res0-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # real peers the tests start on 127.0.0.1
-  dnsmasq-base snmpd ldap-utils iproute2 iputils-ping
+  dnsmasq-base snmpd snmp ldap-utils iproute2 iputils-ping fping
+  postgresql sqlite3 xterm x11-utils dpkg-dev
   # running the window: fonts, a virtual display, desktop integration
   fonts-liberation xvfb xauth xdotool x11-apps imagemagick libcap2-bin
   shared-mime-info desktop-file-utils xdg-utils
