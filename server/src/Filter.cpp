@@ -1,27 +1,27 @@
 #include "Filter.h"
 
-namespace ledger {
+#include "FilterParser.h"
 
-class TFilterNode
-{
-public:
-    virtual ~TFilterNode() = default;
-};
+namespace ledger {
 
 TFilter::TFilter(std::unique_ptr<TFilterNode> root) : FRoot(std::move(root)) {}
 TFilter::~TFilter() = default;
 
-std::unique_ptr<TFilter> TFilter::Parse(std::string_view text, const std::vector<std::string> &, std::string &error)
+std::unique_ptr<TFilter> TFilter::Parse(std::string_view text, const std::vector<std::string> &fieldNames,
+                                        std::string &error)
 {
-    if (text == "(true)" || text.empty())
-        return std::unique_ptr<TFilter>(new TFilter(nullptr));
-    error = "not yet";
-    return nullptr;
+    try {
+        return std::unique_ptr<TFilter>(new TFilter(TFilterParser(text, fieldNames).Parse()));
+    } catch (const TFilterError &e) {
+        error = e.what();
+        return nullptr;
+    }
 }
 
-bool TFilter::Matches(const TPairs &) const
+bool TFilter::Matches(const TPairs &record) const
 {
-    return true;
+    TFilterValue v = FRoot->Eval(record);
+    return !v.IsNull() && v.IsTrue();
 }
 
 } // namespace ledger

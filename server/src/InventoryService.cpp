@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Filter.h"
+#include "FilterNodes.h"
 #include "LedgerStorage.h"
 #include "Request.h"
 
@@ -79,8 +80,15 @@ TReply TInventoryService::FilterGet(const TUser &user, const TRequest &request)
 
     std::string payload;
     TPairs nested;
-    for (const TInvRecord &record : *Records()) {
-        if (!filter->Matches(record.fields))
+    std::shared_ptr<const TRecords> records = Records();
+    for (const TInvRecord &record : *records) {
+        bool match = false;
+        try {
+            match = filter->Matches(record.fields);
+        } catch (const TFilterError &e) {
+            return TReply::Error(std::string("Ошибка в фильтре: ") + e.what());
+        }
+        if (!match)
             continue;
         nested.clear();
         for (const std::string &column : columns) {
