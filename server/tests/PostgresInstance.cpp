@@ -2,6 +2,8 @@
 
 #include <libpq-fe.h>
 #include <netinet/in.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -47,21 +49,31 @@ TPostgresInstance *TPostgresInstance::Shared()
 
 bool TPostgresInstance::Start()
 {
-    // PostgreSQL refuses to run as root; the tests then run it as "nobody"... not
-    // attempted: a root run skips these cases.
-    if (geteuid() == 0 || FDir.Path().empty())
+    if (FDir.Path().empty())
         return false;
+    // PostgreSQL refuses to run as root: a root test run starts it as the
+    // "postgres" account, which then owns the temporary folder.
+    std::string as;
+    if (geteuid() == 0) {
+        passwd *pg = getpwnam("postgres");
+        if (!pg || chown(FDir.Path().c_str(), pg->pw_uid, pg->pw_gid) != 0)
+            return false;
+        as = "runuser -u postgres -- ";
+    }
     const std::string bin = PG_BINDIR;
     const std::string data = FDir.File("data");
     FPort = FreePort();
     std::ofstream(FDir.File("pw")) << "ledger\n";
-    if (Shell(bin + "/initdb -D " + data + " -U ledger -A scram-sha-256 --pwfile=" + FDir.File("pw") +
+    chmod(FDir.File("pw").c_str(), 0644);
+    if (Shell(as + bin + "/initdb -D " + data + " -U ledger -A scram-sha-256 --pwfile=" + FDir.File("pw") +
               " >" + FDir.File("initdb.log") + " 2>&1") != 0)
         return false;
     std::string options = "-c listen_addresses=127.0.0.1 -c port=" + std::to_string(FPort) +
                           " -c unix_socket_directories=" + FDir.Path() + " -c fsync=off";
-    if (Shell(bin + "/pg_ctl -D " + data + " -o \"" + options + "\" -l " + FDir.File("pg.log") + " -w start >/dev/null") != 0)
+    if (Shell(as + bin + "/pg_ctl -D " + data + " -o \"" + options + "\" -l " + FDir.File("pg.log") +
+              " -w start >/dev/null") != 0)
         return false;
+    FAs = as;
     FStarted = true;
     return true;
 }
@@ -69,7 +81,7 @@ bool TPostgresInstance::Start()
 TPostgresInstance::~TPostgresInstance()
 {
     if (FStarted)
-        Shell(std::string(PG_BINDIR) + "/pg_ctl -D " + FDir.File("data") + " -m immediate stop >/dev/null 2>&1");
+        Shell(FAs + PG_BINDIR + "/pg_ctl -D " + FDir.File("data") + " -m immediate stop >/dev/null 2>&1");
 }
 
 std::string TPostgresInstance::FreshDatabase()

@@ -24,6 +24,7 @@ private:
     int FPort = 0;
     int FNext = 0;
     bool FStarted = false;
+    std::string FAs; // the prefix that runs a command as the cluster's owner
 };
 
 } // namespace ledgertest
