@@ -92,6 +92,17 @@ void THttpFront::Install()
     FHttp->set_read_timeout(30);
     FHttp->set_write_timeout(60);
     FHttp->set_keep_alive_timeout(10);
+    FHttp->set_keep_alive_max_count(1000);
+    // A body over the cap is refused before it is read. The refusal is an
+    // application error, so a client gives the transfer up instead of
+    // logging in again and resending it for ever.
+    FHttp->set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request &req,
+                                                                     httplib::Response &res) {
+        if (res.status != 413 || !IsScriptPath(req.path))
+            return httplib::Server::HandlerResponse::Unhandled;
+        Answer(TReply::Error("Данные больше допустимого размера"), res);
+        return httplib::Server::HandlerResponse::Handled;
+    }));
     // The body is read only after routing, so the handler sits on a route; the
     // check before it keeps the route's pattern to short paths.
     FHttp->set_pre_routing_handler([](const httplib::Request &req, httplib::Response &res) {

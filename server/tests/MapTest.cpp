@@ -182,6 +182,20 @@ TEST_P(Maps, LargeGenericRepliesComeAsOneEntryZip)
     EXPECT_TRUE(rt.Ok()) << rt.body.substr(0, 40);
 }
 
+TEST_P(Maps, UploadsOverTheCapAreRefusedAndStoreNothing)
+{
+    FServer = Start({"--max-body", "100000"});
+    TLedgerClient alice = Session("alice");
+    const std::string guid = MapGuid(8);
+    ASSERT_TRUE(alice.Post("lock_map", {{"mapid", guid}}).Ok());
+    THttpReply big = alice.Post("set_map", {{"mapid", guid}, {"map_prop_ini", MapProps(guid, "t", "", "")}},
+                                std::string(200000, 'x'));
+    EXPECT_EQ(big.status, 200);
+    EXPECT_FALSE(big.Ok());
+    EXPECT_FALSE(TLedgerClient(alice).Post("get_map_prop", {{"mapid", guid}}).Ok());
+    EXPECT_TRUE(alice.Post("set_map", {{"mapid", guid}, {"map_prop_ini", MapProps(guid, "t", "", "")}}, "small").Ok());
+}
+
 INSTANTIATE_TEST_SUITE_P(Storage, Maps, ::testing::Values("sqlite", "postgresql"));
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "LedgerFixture.h"
 
+#include <httplib.h>
+
+#include <cstdlib>
 #include <thread>
 
 namespace ledgertest {
@@ -78,6 +81,27 @@ TEST_P(Sessions, PlainHttpStaysOnLoopback)
     TRun run = RunLedger({"serve", "--db", FDb, "--listen", "0.0.0.0:0"});
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.err.find("loopback"), std::string::npos) << run.err;
+}
+
+TEST_P(Sessions, TlsServesSecureCookies)
+{
+    const std::string cert = FDir.File("cert.pem"), key = FDir.File("key.pem");
+    ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -days 1 -keyout " + key +
+                           " -out " + cert + " >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    FServer = Start({"--tls-cert", cert, "--tls-key", key});
+    httplib::SSLClient https("127.0.0.1", FServer->Port());
+    https.enable_server_certificate_verification(false);
+    httplib::MultipartFormDataItems items = {{"login", "alice", "", ""}, {"password", "pw-alice", "", ""}};
+    auto res = https.Post("/korvanetools.php?action=auth", items);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->body.substr(0, 16), "server_status_ok");
+    ASSERT_EQ(res->get_header_value_count("Set-Cookie"), 2u);
+    for (size_t n = 0; n < 2; ++n)
+        EXPECT_NE(res->get_header_value("Set-Cookie", n).find("; Secure"), std::string::npos);
+    // Plain HTTP to the TLS port gets no answer.
+    EXPECT_EQ(TLedgerClient(FServer->Port()).Login("alice", "pw-alice").status, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storage, Sessions, ::testing::Values("sqlite", "postgresql"));
