@@ -28,6 +28,18 @@ void Clear(QWidget &Target)
             delete action;
 }
 
+// Items and submenus an earlier build left behind after the caller cleared the menu.
+void ReleaseStale(QWidget &Target)
+{
+    const QList<QAction *> shown = Target.actions();
+    for (QMenu *sub : Target.findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly))
+        if (!shown.contains(sub->menuAction()))
+            delete sub;
+    for (QAction *action : Target.findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly))
+        if (!shown.contains(action) && (!action->property(kCommandProperty).isNull() || action->isSeparator()))
+            delete action;
+}
+
 } // namespace
 
 TUserMenuBuilder::TUserMenuBuilder(Hooks AHooks) : FHooks(std::move(AHooks)) {}
@@ -64,6 +76,7 @@ void TUserMenuBuilder::Build(QWidget &Target, const TMenuList &List) const
 
 bool TUserMenuBuilder::FillMenu(QWidget &Menu, const TMenuList &Root, const QString &Name) const
 {
+    ReleaseStale(Menu);
     for (int i = 0; i < Root.Count(); ++i) {
         const TMenuList *menu = Root.Items(i).Submenu.get();
         // An empty name matches only a menu without a title.

@@ -78,6 +78,16 @@ TEST(UserMenus, FillMenuTakesTheFirstMenuOfThatNameAndSkipsEmptyCommands)
     EXPECT_TRUE(builder.FillMenu(unnamed, root, QString()));
     EXPECT_EQ(unnamed.actions().size(), 1);
 
+    // Refilled for every right click: what the earlier fills made does not pile up.
+    const auto children = [&menu] { return menu.findChildren<QObject *>(QString(), Qt::FindDirectChildrenOnly).size(); };
+    const qsizetype once = children();
+    for (int i = 0; i < 3; ++i) {
+        menu.clear();
+        builder.FillMenu(menu, root, QStringLiteral("Сервер"));
+    }
+    EXPECT_EQ(children(), once);
+    EXPECT_EQ(menu.findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+
     // Built again from scratch: nothing of the first build is left behind.
     builder.Build(menu, *root.Items(1).Submenu);
     EXPECT_EQ(menu.actions().size(), 1);
