@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QToolButton>
 
 // The window's side of user commands: the menu holder's hooks, the commands of the
 // main menu that open its dialogs, and the links of map objects.
@@ -51,6 +52,8 @@ void TKorvaneMainForm::CreateUserCommands()
     wire("mMenuEditor", [this] { FUserCommands->EditMenus(); });
     wire("mToolEdit", [this] { FUserCommands->EditToolBars(); });
     wire("mCloseConsoleTab", [this] { FUserCommands->CloseAllConsoleTabs(); });
+    if (auto *closeAll = FConsoleTabs->findChild<QToolButton *>(QStringLiteral("ConsoleCloseAll")))
+        connect(closeAll, &QToolButton::clicked, FUserCommands, [this] { FUserCommands->CloseAllConsoleTabs(); });
 
     FViewModeMenus->SetFillMenu([this](QMenu &menu, const QString &name) { FUserCommands->FillMenu(menu, name); });
     FViewModeMenus->SetToolbarItems([this] { return FUserCommands->ToolbarItems(); });

@@ -62,4 +62,5 @@ void TConsoleTabs::CloseAll()
 {
     while (FTabs.count() > 0)
         Close(0);
+    FPanel.hide();
 }

@@ -1,3 +1,4 @@
+#include "commands/TCommandFieldMenu.h"
 #include "commands/TCommandRunner.h"
 #include "commands/TMenuEditor.h"
 #include "commands/TUserMenuBuilder.h"
@@ -6,6 +7,7 @@
 #include "project/TMenuList.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -194,4 +196,26 @@ TEST(CommandRunner, SomeoneElsesCommandShowsWhatItRunsAndIsRememberedByHash)
     exec.SetParam(QStringLiteral("--other"));
     runner.Exec(exec, false, nullptr, true);
     EXPECT_EQ(r.asked.size(), 2) << "a changed command asks again";
+}
+
+TEST(CommandFieldMenu, InsertsHostTemplatesAndMapIdentifiersAtTheCaret)
+{
+    QLineEdit box(QStringLiteral("ping "));
+    box.setCursorPosition(5);
+    const auto maps = [] { return QList<QPair<QString, QString>>{{QStringLiteral("Этаж 1"), QStringLiteral("{1111}")}}; };
+    std::unique_ptr<QMenu> menu(TCommandFieldMenu::Build(box, maps));
+    auto *templates = menu->findChild<QMenu *>(QStringLiteral("HostTemplates"));
+    ASSERT_TRUE(templates);
+    QAction *ip = nullptr;
+    for (QAction *a : templates->actions())
+        if (a->text() == QStringLiteral("(net) IP адрес узла"))
+            ip = a;
+    ASSERT_TRUE(ip);
+    ip->trigger();
+    EXPECT_EQ(box.text(), QStringLiteral("ping $(IP)"));
+    auto *mapMenu = menu->findChild<QMenu *>(QStringLiteral("MapIdentifiers"));
+    ASSERT_TRUE(mapMenu);
+    ASSERT_EQ(mapMenu->actions().size(), 1);
+    mapMenu->actions()[0]->trigger();
+    EXPECT_EQ(box.text(), QStringLiteral("ping $(IP){1111}"));
 }
