@@ -43,10 +43,8 @@ void TKorvaneMainForm::CreateUserCommands()
         if (QAction *action = PublicAction(QString::fromLatin1(row.Name)))
             action->setProperty("ImageIndex", int(row.Image));
     const auto wire = [this](const char *name, auto slot) {
-        if (QAction *action = PublicAction(QString::fromLatin1(name))) {
-            action->setEnabled(true);
+        if (QAction *action = PublicAction(QString::fromLatin1(name)))
             connect(action, &QAction::triggered, FUserCommands, slot);
-        }
     };
     wire("mFileExecDlg", [this] { FUserCommands->ShowCommandList(); });
     wire("mMenuEditor", [this] { FUserCommands->EditMenus(); });

@@ -72,8 +72,8 @@ void TProcessThread::run()
         if (n < 0)
             break; // every writer is gone: all output is in
         if (n > 0) {
-            const QByteArray chunk(buffer, n);
-            const QString text = FCp866 ? AnsiCodec::FromOem(chunk) : utf8.decode(chunk);
+            const QByteArrayView chunk(buffer, n);
+            const QString text = FCp866 ? AnsiCodec::FromOem(chunk.toByteArray()) : utf8.decode(chunk);
             pending += text;
             // The pane keeps the last lines only; a flood need not be carried whole.
             pendingLines += text.count(u'\n');

@@ -37,11 +37,13 @@ void ConsoleProcess::ClosePipe()
 bool ConsoleProcess::Start(const QString &Program, const QStringList &Arguments, QString *Error)
 {
     int fds[2];
+    // The read end does not block: output already there is taken without a poll.
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         if (Error)
             *Error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
+    ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
     std::vector<QByteArray> args;
     args.push_back(QFile::encodeName(Program));
     for (const QString &a : Arguments)
@@ -88,11 +90,15 @@ qint64 ConsoleProcess::Read(char *Buffer, qint64 Max, int TimeoutMs)
 {
     if (FPipe < 0)
         return -1;
-    pollfd p{FPipe, POLLIN, 0};
-    const int ready = ::poll(&p, 1, TimeoutMs);
-    if (ready <= 0)
-        return 0;
-    const ssize_t n = ::read(FPipe, Buffer, size_t(Max));
+    // Output that is already there is taken without waiting; only an empty pipe is
+    // waited on.
+    ssize_t n = ::read(FPipe, Buffer, size_t(Max));
+    if (n < 0 && errno == EAGAIN) {
+        pollfd p{FPipe, POLLIN, 0};
+        if (::poll(&p, 1, TimeoutMs) <= 0)
+            return 0;
+        n = ::read(FPipe, Buffer, size_t(Max));
+    }
     if (n > 0)
         return n;
     if (n < 0 && (errno == EINTR || errno == EAGAIN))
