@@ -133,6 +133,7 @@ TKorvaneMainForm::TKorvaneMainForm(QWidget *parent)
     FConsolePanel->hide();
     CreateEngine();
     CreateViewModeMenus();
+    CreateUserCommands();
     SetROToolMode(true);
     CreateTimers();
     WireDialogCommands();

@@ -41,6 +41,7 @@ class TMapListPage;
 class TPingScheduler;
 class TProject;
 class TThreadMonitor;
+class TUserCommands;
 class TViewModeMenus;
 class TPublicCommands;
 class TStyleControls;
@@ -135,6 +136,7 @@ public:
     // Change notification of the picture store, the maps and the menu holder.
     void OnStateChanged();
     void SetMenuHost(QObject *menuHost);
+    TUserCommands *UserCommands() const { return FUserCommands; }
 
     // The toolbar layout under Software\Halvo\korvane\Toolbars.
     void LoadToolbars();
@@ -287,6 +289,10 @@ private:
     bool MapDeleteKey(TGObjEditor *map, QKeyEvent *event);
     bool ViewModeShortcut(QKeyEvent *event);
     void CreateViewModeMenus();
+    // User commands, menus, toolbars and console tabs (TKorvaneMainFormCommands.cpp).
+    void CreateUserCommands();
+    void WatchMapForCommands(TGObjEditor *map);
+    void RebuildUserToolBars();
     TPingScheduler *FPingScheduler = nullptr; // a child of the window
     QPointer<QWidget> FThreadMonitorWindow;
     std::unique_ptr<TViewModeMenus> FViewModeMenus;
@@ -313,6 +319,7 @@ private:
     // Editors made while a project is read, the one whose stream broke off among them.
     QList<QPointer<TGObjEditor>> FMapsBeingRead;
     QPointer<QObject> FMenuHost;
+    TUserCommands *FUserCommands = nullptr;
     QString FFileName;
     QString FFileToBeOpened;
     QString FCommandLineProject;

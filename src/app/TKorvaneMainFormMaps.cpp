@@ -74,6 +74,7 @@ TGObjEditor *TKorvaneMainForm::CreateMap()
         MapMouseUp(sender, int(button), x, y);
     });
     WatchMapForEngine(map);
+    WatchMapForCommands(map);
     map->SetOnDragOver([this](TGObjEditor *m, const QMimeData *data, QPoint) { return TemplateDragOver(m, data); });
     map->SetOnDrop([this](TGObjEditor *m, const QMimeData *data, QPoint pt) { return TemplateDrop(m, data, pt); });
     return map;

@@ -231,6 +231,7 @@ bool TKorvaneMainForm::LoadProjectFromStream(QIODevice &stream, bool showMapList
         }
         TakeMapsFromProject();
         FillShablonTree();
+        RebuildUserToolBars();
     }
 
     FMapTab->setUpdatesEnabled(true);

@@ -1,5 +1,6 @@
 #include "app/TKorvaneMainForm.h"
 #include "app/TQtRussianTexts.h"
+#include "commands/TUserCommands.h"
 #include "core/TSConf.h"
 
 #include <QApplication>
@@ -19,6 +20,8 @@ int main(int argc, char **argv)
 
     TKorvaneMainForm form;
     form.SetCommandLineProject(QApplication::arguments().value(1));
+    // The menu holder comes after the main window, as its changes are the window's news.
+    form.SetMenuHost(form.UserCommands());
     // The close sequence has written everything; the program ends at once without
     // waiting for worker threads, whatever they are doing.
     form.Hooks().EndProcess = [] {

@@ -6,10 +6,14 @@
 #include "gobjects/TAbstractGObject.h"
 #include "gobjects/TGObjectList.h"
 #include "gobjects/TGPictureList.h"
+#include "project/TExecList.h"
+#include "project/TMenuHost.h"
+#include "project/TMenuList.h"
 #include "project/TProject.h"
 #include "project/TProjectFile.h"
 #include "project/TProjectMapData.h"
 
+#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -41,14 +45,18 @@ QJsonObject DescribeMap(TProjectMap *map)
     return o;
 }
 
-QJsonObject DescribeMenu(const TMenuListBytes &menu)
+QJsonObject DescribeMenu(TMenuList &menu)
 {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    menu.WriteToStream(buffer);
     QJsonObject o;
-    o.insert(QStringLiteral("bytes"), menu.Bytes().size());
+    o.insert(QStringLiteral("bytes"), bytes.size());
     o.insert(QStringLiteral("title"), menu.Title());
-    o.insert(QStringLiteral("items"), menu.ItemCount());
+    o.insert(QStringLiteral("items"), menu.Count());
     if (menu.IsRoot())
-        o.insert(QStringLiteral("commands"), menu.CommandCount());
+        o.insert(QStringLiteral("commands"), menu.ExecList().Count());
     return o;
 }
 
@@ -91,8 +99,8 @@ int Dump(const QString &file, QTextStream &out, QTextStream &err)
     root.insert(QStringLiteral("pictureIdCounter"), qint64(store.IdCounter()));
     root.insert(QStringLiteral("templates"), templates);
     root.insert(QStringLiteral("maps"), maps);
-    root.insert(QStringLiteral("menus"), DescribeMenu(project.Menus()));
-    root.insert(QStringLiteral("toolbars"), DescribeMenu(project.ToolBars()));
+    root.insert(QStringLiteral("menus"), DescribeMenu(project.MenuHost().MenuList()));
+    root.insert(QStringLiteral("toolbars"), DescribeMenu(project.MenuHost().ToolBars()));
     root.insert(QStringLiteral("groupingPages"), DescribePages(project.TreeStructs()));
     root.insert(QStringLiteral("columnSets"), colSets);
     root.insert(QStringLiteral("server"), QJsonObject{{QStringLiteral("bound"), project.ServerBinding()},

@@ -9,6 +9,7 @@
 #include "gobjects/TGPictureList.h"
 #include "gobjects/TGPictureUser.h"
 #include "project/BlockRead.h"
+#include "project/TMenuHost.h"
 #include "project/TProjectMapData.h"
 
 #include <QBuffer>
@@ -29,8 +30,8 @@ constexpr qint64 kMinMapBytes = 14 + 28 + 4;
 TProject::TProject() : TProject(TGPictureList::Global()) {}
 
 TProject::TProject(TGPictureList &Pictures)
-    : FPictures(&Pictures), FShablon(std::make_unique<TGObjectList>()), FColSets(std::make_unique<TValueList>()),
-      FBackUpFolder(DefaultBackUpFolder()), FMapFactory(TProjectMapData::Create)
+    : FPictures(&Pictures), FShablon(std::make_unique<TGObjectList>()), FMenuHost(std::make_unique<TMenuHost>()),
+      FColSets(std::make_unique<TValueList>()), FBackUpFolder(DefaultBackUpFolder()), FMapFactory(TProjectMapData::Create)
 {
 }
 
@@ -132,8 +133,7 @@ qint64 TProject::WriteBlocks(QIODevice &Stream)
     n += StreamIO::WriteInt32(Stream, qint32(FMaps.size()));
     for (const auto &map : FMaps)
         n += map->WriteToStream(Stream, kMapWriteFlags);
-    n += FMenus.WriteToStream(Stream);
-    n += FToolBars.WriteToStream(Stream);
+    n += FMenuHost->WriteToStream(Stream);
     n += FTreeStructs.WriteToStream(Stream);
     n += FColSets->WriteToStream(Stream);
     n += StreamIO::WriteBool(Stream, FServerBinding);
@@ -182,8 +182,7 @@ void TProject::ReadBlocks(QIODevice &Stream)
         AddMap(std::move(map));
     }
 
-    FMenus.ReadFromStream(Stream);
-    FToolBars.ReadFromStream(Stream);
+    FMenuHost->ReadFromStream(Stream);
     FTreeStructs.ReadFromStream(Stream);
     FColSets->ReadFromStream(Stream);
     FServerBinding = BlockRead::Byte(Stream, kOwner) != 0;
@@ -225,8 +224,7 @@ void TProject::Adopt(TProject &Read)
         FShablon->Add(std::move(*it));
     FColSets->Assign(*Read.FColSets);
     std::swap(FMaps, Read.FMaps);
-    std::swap(FMenus, Read.FMenus);
-    std::swap(FToolBars, Read.FToolBars);
+    FMenuHost->TakeContent(*Read.FMenuHost);
     std::swap(FTreeStructs, Read.FTreeStructs);
     FServerBinding = Read.FServerBinding;
     FServerAdress = Read.FServerAdress;

@@ -1,5 +1,4 @@
 #pragma once
-#include "project/TMenuListBytes.h"
 #include "project/TTreeStructList.h"
 
 #include <QByteArray>
@@ -11,12 +10,13 @@
 
 class QIODevice;
 class TGObjectList;
+class TMenuHost;
 class TGPictureList;
 class TProjectMap;
 class TValueList;
 
 // Everything a project file holds, without any window: the picture store, the
-// templates, the maps, the user menus and toolbars (as their bytes), the navigator's
+// templates, the maps, the user menus, toolbars and commands, the navigator's
 // grouping pages and column sets, the server binding and the project properties.
 // The picture store is the process-wide one unless another is given: opening a
 // project replaces its content.
@@ -51,10 +51,8 @@ public:
     std::unique_ptr<TProjectMap> ExtractMap(int Index);
     void ClearMaps();
 
-    TMenuListBytes &Menus() { return FMenus; }
-    const TMenuListBytes &Menus() const { return FMenus; }
-    TMenuListBytes &ToolBars() { return FToolBars; }
-    const TMenuListBytes &ToolBars() const { return FToolBars; }
+    // The user menus, toolbars and commands; the same object for the project's life.
+    TMenuHost &MenuHost() const { return *FMenuHost; }
     TTreeStructList &TreeStructs() { return FTreeStructs; }
     const TTreeStructList &TreeStructs() const { return FTreeStructs; }
     TValueList &ColSets() const { return *FColSets; }
@@ -119,8 +117,7 @@ private:
     bool FPicturesRead = false;
     std::unique_ptr<TGObjectList> FShablon;
     std::vector<std::unique_ptr<TProjectMap>> FMaps;
-    TMenuListBytes FMenus{true};
-    TMenuListBytes FToolBars{false};
+    std::unique_ptr<TMenuHost> FMenuHost;
     TTreeStructList FTreeStructs;
     std::unique_ptr<TValueList> FColSets;
     bool FServerBinding = false;

@@ -11,6 +11,7 @@
 #include "gobjects/TGObjectList.h"
 #include "gobjects/TGPictureList.h"
 #include "gobjects/TGTextObject.h"
+#include "project/TMenuHost.h"
 #include "project/TProject.h"
 #include "project/TProjectFile.h"
 #include "project/TProjectMapData.h"
@@ -104,8 +105,13 @@ void ExpectSameBlocks(const QByteArray &expected, const QByteArray &actual)
         EXPECT_EQ(a.Maps(i)->Title(), b.Maps(i)->Title());
         EXPECT_EQ(a.Maps(i)->ObjectCount(), b.Maps(i)->ObjectCount());
     }
-    EXPECT_EQ(a.Menus().Bytes(), b.Menus().Bytes());
-    EXPECT_EQ(a.ToolBars().Bytes(), b.ToolBars().Bytes());
+    QByteArray menusA, menusB;
+    QBuffer ma(&menusA), mb(&menusB);
+    ma.open(QIODevice::WriteOnly);
+    mb.open(QIODevice::WriteOnly);
+    a.MenuHost().WriteToStream(ma);
+    b.MenuHost().WriteToStream(mb);
+    EXPECT_EQ(menusA, menusB);
     EXPECT_TRUE(a.TreeStructs() == b.TreeStructs());
     QByteArray colSetsA, colSetsB;
     QBuffer ca(&colSetsA), cb(&colSetsB);

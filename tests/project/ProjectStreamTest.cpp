@@ -5,7 +5,9 @@
 #include "core/TValueList.h"
 #include "gobjects/TGObjectList.h"
 #include "gobjects/TGPictureList.h"
-#include "project/TMenuListBytes.h"
+#include "project/TMenuHost.h"
+#include "project/TMenuList.h"
+#include "project/TExecList.h"
 #include "project/TProject.h"
 #include "project/TProjectFile.h"
 
@@ -81,10 +83,10 @@ TEST(ProjectStream, OpenSaveOpenKeepsEveryBlockByteForByte)
     EXPECT_EQ(otherStore.GetItemStream(1), QByteArray(300, 'x'));
     ASSERT_EQ(read.MapCount(), 2);
     EXPECT_EQ(read.Maps(1)->GUID(), QStringLiteral("{00000000-0000-0000-0000-000000000002}"));
-    EXPECT_EQ(read.Menus().Bytes(), SampleMenus());
-    EXPECT_EQ(read.Menus().CommandCount(), 2);
-    EXPECT_EQ(read.Menus().ItemCount(), 6);
-    EXPECT_EQ(read.ToolBars().Bytes(), SampleToolBars());
+    EXPECT_EQ(MenuBytes(read), SampleMenus() + SampleToolBars());
+    EXPECT_EQ(read.MenuHost().ExecList().Count(), 2);
+    EXPECT_EQ(read.MenuHost().MenuList().Count(), 4);
+    EXPECT_EQ(read.MenuHost().ToolBars().Items(0).Submenu->Items(0).Exec, read.MenuHost().ExecList().Items(1));
     EXPECT_TRUE(read.TreeStructs() == source.TreeStructs());
     EXPECT_EQ(read.TreeStructs().Items(0).Levels().at(1).GroupField, QStringLiteral("cOtd"));
     EXPECT_EQ(read.ColSets().Items(QStringLiteral("телефоны")), QStringLiteral("cTelephone:170,cEmail:90"));
@@ -224,40 +226,4 @@ TEST(ProjectStream, EmptyCommentReadsBackEmpty)
     ASSERT_TRUE(TProjectFile::Load(Bytes(project), read).Ok);
     EXPECT_TRUE(read.HadProperties());
     EXPECT_EQ(read.ProjectComment(), QString());
-}
-
-TEST(MenuListBytes, WalksRecordsAsTheMenusRead)
-{
-    struct Case
-    {
-        const char *what;
-        QByteArray bytes;
-        bool root;
-        qint64 consumed; // -1: damage
-    };
-    QByteArray deep;
-    for (int i = 0; i < 100; ++i)
-        deep += QByteArray("MenuListFrame") + StreamString(QString()) + StreamString(QString()) + Int32(1) + Int32(2);
-    const Case cases[] = {
-        {"menus", SampleMenus() + "tail", true, SampleMenus().size()},
-        {"toolbars", SampleToolBars() + "tail", false, SampleToolBars().size()},
-        {"wrong mark takes the mark only", QByteArray("MenuListFrams") + Int32(5), true, 13},
-        {"wrong command list mark", QByteArray("MenuListFrame") + StreamString(QString()) + StreamString(QString()) +
-                                        Int32(0) + "Exec List Frams" + "tail", true, 13 + 6 + 6 + 4 + 15},
-        {"truncated", SampleMenus().left(SampleMenus().size() - 1), true, -1},
-        {"title longer than the bytes", QByteArray("MenuListFrame") + Int32(1000) + "ab", true, -1},
-        {"nested past any real menu", deep, false, -1},
-    };
-    for (const Case &c : cases) {
-        QBuffer b;
-        b.setData(c.bytes);
-        b.open(QIODevice::ReadOnly);
-        TMenuListBytes list(c.root);
-        if (c.consumed < 0) {
-            EXPECT_ANY_THROW(list.ReadFromStream(b)) << c.what;
-            continue;
-        }
-        EXPECT_EQ(list.ReadFromStream(b), c.consumed) << c.what;
-        EXPECT_EQ(list.Bytes(), c.bytes.left(c.consumed)) << c.what;
-    }
 }

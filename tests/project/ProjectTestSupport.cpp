@@ -4,7 +4,9 @@
 #include "core/TValueList.h"
 #include "gobjects/TGPictureList.h"
 #include "project/BlockRead.h"
-#include "project/TMenuListBytes.h"
+#include "project/TExecList.h"
+#include "project/TMenuHost.h"
+#include "project/TMenuList.h"
 #include "project/TProject.h"
 
 #include <QBuffer>
@@ -66,24 +68,22 @@ QByteArray Build(const std::function<void(QIODevice &)> &write)
 QByteArray SampleMenus()
 {
     return Build([](QIODevice &s) {
-        WriteBytes(s, TMenuListBytes::Mark());
+        WriteBytes(s, TMenuList::Mark());
         WriteStreamString(s, QStringLiteral("Меню"));
         WriteStreamString(s, QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
-        WriteInt32(s, 6);
-        WriteBytes(s, TMenuListBytes::ExecListMark());
+        WriteInt32(s, 4);
+        WriteBytes(s, TExecList::Mark());
         WriteInt32(s, 2);
         Command(s, QStringLiteral("Пинг"), QStringLiteral("ping"));
         Command(s, QStringLiteral("Сайт"), QStringLiteral("http://$(IP)/"));
         WriteInt32(s, 1); WriteInt32(s, 0);   // command
         WriteInt32(s, 0);                     // separator
         WriteInt32(s, 2);                     // submenu
-        WriteBytes(s, TMenuListBytes::Mark());
+        WriteBytes(s, TMenuList::Mark());
         WriteStreamString(s, QStringLiteral("Подменю"));
         WriteStreamString(s, QString());
         WriteInt32(s, 1);
         WriteInt32(s, 3); WriteInt32(s, 4);   // built-in action
-        WriteInt32(s, 9);                     // unknown kind: nothing follows
-        WriteInt32(s, 1); WriteInt32(s, -1);  // a command that is gone
         WriteInt32(s, 1); WriteInt32(s, 1);
     });
 }
@@ -91,12 +91,12 @@ QByteArray SampleMenus()
 QByteArray SampleToolBars()
 {
     return Build([](QIODevice &s) {
-        WriteBytes(s, TMenuListBytes::Mark());
+        WriteBytes(s, TMenuList::Mark());
         WriteStreamString(s, QString());
         WriteStreamString(s, QString());
         WriteInt32(s, 1);
         WriteInt32(s, 2);
-        WriteBytes(s, TMenuListBytes::Mark());
+        WriteBytes(s, TMenuList::Mark());
         WriteStreamString(s, QStringLiteral("Панель"));
         WriteStreamString(s, QStringLiteral("FEDCBA9876543210FEDCBA9876543210"));
         WriteInt32(s, 1);
@@ -113,8 +113,7 @@ void FillEveryBlock(TProject &Project)
     QBuffer menus;
     menus.setData(SampleMenus() + SampleToolBars());
     menus.open(QIODevice::ReadOnly);
-    Project.Menus().ReadFromStream(menus);
-    Project.ToolBars().ReadFromStream(menus);
+    Project.MenuHost().ReadFromStream(menus);
     TTreeStructData page;
     page.SetCaption(QStringLiteral("По отделам"));
     page.SetHint(QStringLiteral("Сотрудники по отделам"));
@@ -141,6 +140,15 @@ QByteArray Bytes(TProject &Project)
     QBuffer b(&bytes);
     b.open(QIODevice::WriteOnly);
     Project.WriteToStream(b);
+    return bytes;
+}
+
+QByteArray MenuBytes(TProject &Project)
+{
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    Project.MenuHost().WriteToStream(b);
     return bytes;
 }
 

@@ -31,7 +31,7 @@ private:
 std::unique_ptr<TProjectMap> MakeFakeMap();
 
 // A menu record with a command list of two commands, a command item, a separator, a
-// submenu holding a built-in action, an item of an unknown kind and a dangling index.
+// submenu holding a built-in action and a second command item.
 QByteArray SampleMenus();
 // A toolbar record (no command list) with one toolbar holding a command.
 QByteArray SampleToolBars();
@@ -40,5 +40,7 @@ QByteArray SampleToolBars();
 void FillEveryBlock(TProject &Project);
 
 QByteArray Bytes(TProject &Project);
+// The menu and toolbar records as the project writes them.
+QByteArray MenuBytes(TProject &Project);
 
 } // namespace projecttest

@@ -1,0 +1,221 @@
+#include "commands/TCommandFieldMenu.h"
+#include "commands/TCommandRunner.h"
+#include "commands/TMenuEditor.h"
+#include "commands/TUserMenuBuilder.h"
+#include "project/TExecList.h"
+#include "project/TFileExec.h"
+#include "project/TMenuList.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Recorded
+{
+    QStringList warnings;
+    QStringList asked;
+    int ran = 0;
+};
+
+TCommandRunner Runner(Recorded &r, QAction *action, TCommandRunner::TAnswer answer = TCommandRunner::aNo)
+{
+    TCommandRunner::Hooks hooks;
+    hooks.ActionByName = [action](const QString &name) {
+        return action && action->objectName().compare(name, Qt::CaseInsensitive) == 0 ? action : nullptr;
+    };
+    hooks.Warn = [&r](const QString &title, const QString &text) { r.warnings << title + u'|' + text; };
+    hooks.Ask = [&r, answer](const QString &, const QString &text) {
+        r.asked << text;
+        return answer;
+    };
+    return TCommandRunner(hooks);
+}
+
+} // namespace
+
+TEST(UserMenus, FillMenuTakesTheFirstMenuOfThatNameAndSkipsEmptyCommands)
+{
+    TMenuList root;
+    TFileExec *ping = root.ExecList().Add();
+    ping->SetTitle(QStringLiteral("Пинг"));
+    ping->SetCommand(QStringLiteral("ping"));
+    ping->SetDescription(QStringLiteral("до узла"));
+    ping->SetHotKey(QStringLiteral("Ctrl+Alt+P"));
+    TFileExec *empty = root.ExecList().Add();
+    empty->SetTitle(QStringLiteral("Пустая"));
+    TMenuList *first = root.AddSubmenu(QStringLiteral("Сервер"));
+    first->AddCommand(empty);
+    first->AddCommand(ping);
+    first->AddSeparator();
+    first->AddSubmenu(QStringLiteral("Ещё"))->AddAction(1);
+    first->AddAction(7); // no such action: left out
+    root.AddSubmenu(QStringLiteral("СЕРВЕР"))->AddCommand(ping);
+    root.AddSubmenu(QString())->AddCommand(ping);
+
+    QAction find(QStringLiteral("Поиск"));
+    QList<const TFileExec *> ran;
+    TUserMenuBuilder builder({[&](int i) { return i == 1 ? &find : nullptr; }, {},
+                              [&](const TFileExec *e) { ran << e; }});
+    QMenu menu;
+    ASSERT_TRUE(builder.FillMenu(menu, root, QStringLiteral("сервер")));
+    const QList<QAction *> items = menu.actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0]->text(), QStringLiteral("Пинг"));
+    EXPECT_EQ(items[0]->toolTip(), QStringLiteral("Пинг\nдо узла"));
+    EXPECT_EQ(items[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+P")));
+    EXPECT_TRUE(items[1]->isSeparator());
+    ASSERT_TRUE(items[2]->menu());
+    EXPECT_EQ(items[2]->menu()->actions(), QList<QAction *>{&find});
+    items[0]->trigger();
+    EXPECT_EQ(ran, QList<const TFileExec *>{ping});
+
+    QMenu none;
+    EXPECT_FALSE(builder.FillMenu(none, root, QStringLiteral("нет такого")));
+    EXPECT_TRUE(none.isEmpty());
+    QMenu unnamed;
+    EXPECT_TRUE(builder.FillMenu(unnamed, root, QString()));
+    EXPECT_EQ(unnamed.actions().size(), 1);
+
+    // Refilled for every right click: what the earlier fills made does not pile up.
+    const auto children = [&menu] { return menu.findChildren<QObject *>(QString(), Qt::FindDirectChildrenOnly).size(); };
+    const qsizetype once = children();
+    for (int i = 0; i < 3; ++i) {
+        menu.clear();
+        builder.FillMenu(menu, root, QStringLiteral("Сервер"));
+    }
+    EXPECT_EQ(children(), once);
+    EXPECT_EQ(menu.findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+
+    // Built again from scratch: nothing of the first build is left behind.
+    builder.Build(menu, *root.Items(1).Submenu);
+    EXPECT_EQ(menu.actions().size(), 1);
+    EXPECT_TRUE(menu.findChildren<QMenu *>().isEmpty());
+}
+
+TEST(UserMenus, NewMenuTitlesCount)
+{
+    TMenuList root;
+    QStringList titles;
+    for (int i = 0; i < 3; ++i)
+        titles << root.AddSubmenu(TMenuEditor::NewMenuTitle(root))->Title();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Новое меню"), QStringLiteral("Новое меню 1"), QStringLiteral("Новое меню 2")}));
+}
+
+TEST(CommandRunner, BuiltInActionsByNameMissingAndDisabled)
+{
+    QAction find(QStringLiteral("&Поиск"));
+    find.setObjectName(QStringLiteral("FindNext"));
+    int triggered = 0;
+    QObject::connect(&find, &QAction::triggered, [&] { ++triggered; });
+    struct Case
+    {
+        const char *what;
+        QString command;
+        bool enabled;
+        int triggered;
+        QString warning;
+    };
+    const Case cases[] = {
+        {"found and enabled, any letter case", QStringLiteral(":findnext"), true, 1, QString()},
+        {"disabled", QStringLiteral(":FindNext"), false, 0,
+         QStringLiteral("Ошибка запуска|Невозможно выполнить команду: \"Поиск\" в данный момент.")},
+        {"missing", QStringLiteral(":NoSuchThing"), true, 0, QStringLiteral("Ошибка запуска|Неизвестная команда: :NoSuchThing")},
+    };
+    for (const Case &c : cases) {
+        Recorded r;
+        triggered = 0;
+        find.setEnabled(c.enabled);
+        TFileExec exec;
+        exec.SetCommand(c.command);
+        EXPECT_EQ(Runner(r, &find).Exec(exec, false, nullptr), 0) << c.what;
+        EXPECT_EQ(triggered, c.triggered) << c.what;
+        EXPECT_EQ(r.warnings, c.warning.isEmpty() ? QStringList() : QStringList{c.warning}) << c.what;
+    }
+}
+
+TEST(CommandRunner, RefusalsComeBeforeAnythingStarts)
+{
+    struct Case
+    {
+        const char *what;
+        QString command;
+        QString param;
+        bool showUserQuery;
+        bool imported;
+        int asked;
+        QString warning; // start of it
+    };
+    const Case cases[] = {
+        {"host placeholder without a host", QStringLiteral("true"), QStringLiteral("$(IP)"), false, false, 0,
+         QStringLiteral("Ошибка запуска приложения|Для выполнения этой команды необходимо выделить")},
+        {"confirmation declined", QStringLiteral("true"), QString(), true, false, 1, QString()},
+        {"someone else's command declined", QStringLiteral("true"), QString(), false, true, 1, QString()},
+        {"missing program", QStringLiteral("C:\\Tools\\tool.exe"), QString(), false, false, 0,
+         QStringLiteral("Ошибка запуска приложения|Программа \"C:\\Tools\\tool.exe\" не найдена")},
+    };
+    for (const Case &c : cases) {
+        Recorded r;
+        TFileExec exec;
+        exec.SetCommand(c.command);
+        exec.SetParam(c.param);
+        exec.SetShowUserQuery(c.showUserQuery);
+        exec.SetImported(c.imported);
+        EXPECT_EQ(Runner(r, nullptr).Exec(exec, true, nullptr), 0) << c.what;
+        EXPECT_EQ(r.asked.size(), c.asked) << c.what;
+        if (c.warning.isEmpty())
+            EXPECT_TRUE(r.warnings.isEmpty()) << c.what;
+        else
+            EXPECT_TRUE(r.warnings.value(0).startsWith(c.warning)) << c.what << r.warnings.value(0).toStdString();
+    }
+}
+
+TEST(CommandRunner, SomeoneElsesCommandShowsWhatItRunsAndIsRememberedByHash)
+{
+    Recorded r;
+    QStringList approved;
+    TCommandRunner::Hooks hooks;
+    hooks.Ask = [&](const QString &, const QString &text) {
+        r.asked << text;
+        return TCommandRunner::aYes;
+    };
+    hooks.IsApproved = [&](const TFileExec &e) { return approved.contains(e.ShortFormatStr()); };
+    hooks.Approve = [&](const TFileExec &e) { approved << e.ShortFormatStr(); };
+    TCommandRunner runner(hooks);
+    TFileExec exec;
+    exec.SetCommand(QStringLiteral("true"));
+    exec.SetParam(QStringLiteral("--flag"));
+    runner.Exec(exec, false, nullptr, true);
+    ASSERT_EQ(r.asked.size(), 1);
+    EXPECT_TRUE(r.asked[0].contains(QStringLiteral("--flag")));
+    runner.Exec(exec, false, nullptr, true);
+    EXPECT_EQ(r.asked.size(), 1) << "approved once";
+    exec.SetParam(QStringLiteral("--other"));
+    runner.Exec(exec, false, nullptr, true);
+    EXPECT_EQ(r.asked.size(), 2) << "a changed command asks again";
+}
+
+TEST(CommandFieldMenu, InsertsHostTemplatesAndMapIdentifiersAtTheCaret)
+{
+    QLineEdit box(QStringLiteral("ping "));
+    box.setCursorPosition(5);
+    const auto maps = [] { return QList<QPair<QString, QString>>{{QStringLiteral("Этаж 1"), QStringLiteral("{1111}")}}; };
+    std::unique_ptr<QMenu> menu(TCommandFieldMenu::Build(box, maps));
+    auto *templates = menu->findChild<QMenu *>(QStringLiteral("HostTemplates"));
+    ASSERT_TRUE(templates);
+    QAction *ip = nullptr;
+    for (QAction *a : templates->actions())
+        if (a->text() == QStringLiteral("(net) IP адрес узла"))
+            ip = a;
+    ASSERT_TRUE(ip);
+    ip->trigger();
+    EXPECT_EQ(box.text(), QStringLiteral("ping $(IP)"));
+    auto *mapMenu = menu->findChild<QMenu *>(QStringLiteral("MapIdentifiers"));
+    ASSERT_TRUE(mapMenu);
+    ASSERT_EQ(mapMenu->actions().size(), 1);
+    mapMenu->actions()[0]->trigger();
+    EXPECT_EQ(box.text(), QStringLiteral("ping $(IP){1111}"));
+}
