@@ -5,6 +5,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <cstdio>
 #include <string_view>
 
@@ -156,6 +158,14 @@ bool THttpFront::Run(const TListenOptions &listen, const std::function<void(int)
     int threads = listen.threads;
     FHttp->new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
     Install();
+    // The library listens with a backlog of 5, too short for many clients
+    // connecting at once; the socket is kept to listen again with a longer one.
+    int listenFd = -1;
+    FHttp->set_socket_options([&listenFd](int sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listenFd = sock;
+    });
     int port = listen.port;
     if (port == 0)
         port = FHttp->bind_to_any_port(listen.host);
@@ -165,6 +175,8 @@ bool THttpFront::Run(const TListenOptions &listen, const std::function<void(int)
         error = "cannot listen on " + listen.host + ":" + std::to_string(listen.port);
         return false;
     }
+    if (listenFd >= 0)
+        ::listen(listenFd, SOMAXCONN);
     onListening(port);
     return FHttp->listen_after_bind();
 }
