@@ -67,13 +67,13 @@ TRequest ToRequest(const httplib::Request &req, bool secure)
     return request;
 }
 
-void Answer(const TReply &reply, httplib::Response &res)
+void Answer(TReply &&reply, httplib::Response &res)
 {
     res.status = reply.status;
     for (const std::string &cookie : reply.setCookies)
         res.headers.emplace("Set-Cookie", cookie);
     res.headers.emplace("Cache-Control", "no-store");
-    res.set_content(reply.body, reply.contentType.c_str());
+    res.set_content(std::move(reply.body), reply.contentType.c_str());
 }
 
 } // namespace
@@ -95,6 +95,9 @@ void THttpFront::Install()
     FHttp->set_write_timeout(60);
     FHttp->set_keep_alive_timeout(10);
     FHttp->set_keep_alive_max_count(1000);
+    // Headers and body go out in separate writes; without this a reply waits
+    // for the peer's delayed acknowledgement.
+    FHttp->set_tcp_nodelay(true);
     // A body over the cap is refused before it is read. The refusal is an
     // application error, so a client gives the transfer up instead of
     // logging in again and resending it for ever.
