@@ -135,6 +135,16 @@ int CompareValues(const TFilterValue &a, const TFilterValue &b)
 
 std::string FoldCase(std::string_view text)
 {
+    bool ascii = true;
+    for (char c : text)
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) {
+        std::string out(text);
+        for (char &c : out)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c + 32);
+        return out;
+    }
     std::string out;
     out.reserve(text.size());
     for (char32_t c : CodePoints(text))

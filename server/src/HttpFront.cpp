@@ -5,6 +5,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <cstdio>
 #include <string_view>
 
@@ -65,13 +67,13 @@ TRequest ToRequest(const httplib::Request &req, bool secure)
     return request;
 }
 
-void Answer(const TReply &reply, httplib::Response &res)
+void Answer(TReply &&reply, httplib::Response &res)
 {
     res.status = reply.status;
     for (const std::string &cookie : reply.setCookies)
         res.headers.emplace("Set-Cookie", cookie);
     res.headers.emplace("Cache-Control", "no-store");
-    res.set_content(reply.body, reply.contentType.c_str());
+    res.set_content(std::move(reply.body), reply.contentType.c_str());
 }
 
 } // namespace
@@ -93,6 +95,9 @@ void THttpFront::Install()
     FHttp->set_write_timeout(60);
     FHttp->set_keep_alive_timeout(10);
     FHttp->set_keep_alive_max_count(1000);
+    // Headers and body go out in separate writes; without this a reply waits
+    // for the peer's delayed acknowledgement.
+    FHttp->set_tcp_nodelay(true);
     // A body over the cap is refused before it is read. The refusal is an
     // application error, so a client gives the transfer up instead of
     // logging in again and resending it for ever.
@@ -156,6 +161,14 @@ bool THttpFront::Run(const TListenOptions &listen, const std::function<void(int)
     int threads = listen.threads;
     FHttp->new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
     Install();
+    // The library listens with a backlog of 5, too short for many clients
+    // connecting at once; the socket is kept to listen again with a longer one.
+    int listenFd = -1;
+    FHttp->set_socket_options([&listenFd](int sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listenFd = sock;
+    });
     int port = listen.port;
     if (port == 0)
         port = FHttp->bind_to_any_port(listen.host);
@@ -165,6 +178,8 @@ bool THttpFront::Run(const TListenOptions &listen, const std::function<void(int)
         error = "cannot listen on " + listen.host + ":" + std::to_string(listen.port);
         return false;
     }
+    if (listenFd >= 0)
+        ::listen(listenFd, SOMAXCONN);
     onListening(port);
     return FHttp->listen_after_bind();
 }

@@ -127,6 +127,9 @@ TSqliteStorage::TSqliteStorage(const std::string &path)
     Exec("PRAGMA journal_mode=WAL");
     // A committed map survives a killed process and a lost power supply alike.
     Exec("PRAGMA synchronous=FULL");
+    // Map streams are read through the page cache mapping, not page by page.
+    Exec("PRAGMA mmap_size=1073741824");
+    Exec("PRAGMA cache_size=-32768");
     Exec(kSchema);
     TStatement count(FDb, "SELECT COUNT(*) FROM fields");
     count.Step();

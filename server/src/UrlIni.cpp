@@ -1,5 +1,7 @@
 #include "UrlIni.h"
 
+#include <unordered_map>
+
 namespace ledger {
 
 namespace {
@@ -88,6 +90,16 @@ std::string BuildUrlIni(const TPairs &pairs)
 
 bool ParseUrlIni(std::string_view text, TPairs &out)
 {
+    // An index of the names, so a payload of many lines parses in linear time.
+    std::unordered_map<std::string, size_t> index;
+    auto key = [](std::string name) {
+        for (char &c : name)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c + 32);
+        return name;
+    };
+    for (size_t i = 0; i < out.size(); ++i)
+        index[key(out[i].first)] = i;
     for (const std::string &line : SplitLines(text)) {
         size_t eq = line.find('=');
         if (eq == std::string::npos)
@@ -98,7 +110,11 @@ bool ParseUrlIni(std::string_view text, TPairs &out)
         std::string name = line.substr(0, eq);
         if (name.empty())
             continue;
-        SetPair(out, name, value);
+        auto [it, added] = index.emplace(key(name), out.size());
+        if (added)
+            out.emplace_back(std::move(name), std::move(value));
+        else
+            out[it->second].second = std::move(value);
     }
     return true;
 }

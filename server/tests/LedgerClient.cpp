@@ -25,10 +25,15 @@ std::string THttpReply::PayloadText() const
     return ledger::JoinLines(Payload());
 }
 
+TLedgerClient::TLedgerClient(int port) : FHttp(std::make_shared<httplib::Client>("127.0.0.1", port))
+{
+    FHttp->set_read_timeout(30);
+    FHttp->set_keep_alive(true);
+}
+
 THttpReply TLedgerClient::Post(const std::string &action, const TFields &fields, const std::optional<std::string> &file)
 {
-    httplib::Client http("127.0.0.1", FPort);
-    http.set_read_timeout(30);
+    httplib::Client &http = *FHttp;
     httplib::MultipartFormDataItems items;
     if (file)
         items.push_back({"f", *file, "f", "application/octet-stream"});
@@ -42,8 +47,10 @@ THttpReply TLedgerClient::Post(const std::string &action, const TFields &fields,
         headers.emplace("Cookie", cookie);
     THttpReply reply;
     auto res = http.Post(("/korvanetools.php?action=" + action).c_str(), headers, items);
-    if (!res)
+    if (!res) {
+        reply.body = httplib::to_string(res.error());
         return reply;
+    }
     reply.status = res->status;
     reply.body = res->body;
     for (size_t n = 0, count = res->get_header_value_count("Set-Cookie"); n < count; ++n)

@@ -1,9 +1,14 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace httplib {
+class Client;
+}
 
 namespace ledgertest {
 
@@ -28,7 +33,8 @@ using TFields = std::vector<std::pair<std::string, std::string>>;
 class TLedgerClient
 {
 public:
-    explicit TLedgerClient(int port) : FPort(port) {}
+    // One keep-alive connection, as the program's client holds; copies share it.
+    explicit TLedgerClient(int port);
 
     THttpReply Post(const std::string &action, const TFields &fields, const std::optional<std::string> &file = {});
     // "auth"; on success keeps the cookies "login" and "password".
@@ -37,7 +43,7 @@ public:
     std::string Cookie(const std::string &name) const;
 
 private:
-    int FPort;
+    std::shared_ptr<httplib::Client> FHttp;
     std::map<std::string, std::string> FCookies;
 };
 

@@ -35,6 +35,18 @@ TEST(UrlIni, ParsesLinesByTheClientsRules)
     EXPECT_FALSE(ParseUrlIni("a=%zz", pairs));
 }
 
+TEST(UrlIni, ManyLinesParseQuickly)
+{
+    std::string text;
+    for (int i = 0; i < 300000; ++i)
+        text += "record" + std::to_string(i) + "=x\r\n";
+    text += "RECORD7=last\r\n";
+    TPairs pairs;
+    ASSERT_TRUE(ParseUrlIni(text, pairs));
+    EXPECT_EQ(pairs.size(), 300000u);
+    EXPECT_EQ(*FindPair(pairs, "record7"), "last");
+}
+
 TEST(UrlIni, CommaTextQuotesWhatNeedsIt)
 {
     std::vector<std::string> items = {"pc1", "a b", "x,y", "q\"q", ""};

@@ -1,0 +1,180 @@
+// nodeledger-lite under load: 50 clients polling get_rt_data and filtering
+// 10,000 inventory records (requests per second, p99 latency per client), and
+// a 5 MB map download beside the same bytes read from disk and sent over a
+// loopback socket. The machine is shared: compare the two download lines of
+// one run, not numbers across runs.
+#include "LedgerClient.h"
+#include "ServerProcess.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+using namespace ledgertest;
+
+namespace {
+
+constexpr int kRecords = 10000;
+constexpr int kMaps = 30;
+constexpr size_t kBigMap = 5u << 20;
+
+// One server with a filled database for the whole run.
+struct TBenchServer
+{
+    TTempDir dir;
+    std::string db = dir.File("bench.db");
+    std::string bigFile = dir.File("big.bin");
+    std::string bigGuid = "{B16B16B1-0000-0000-0000-000000000000}";
+    std::unique_ptr<TServerProcess> server;
+    std::string token; // one session for every client: logins are slow on purpose
+
+    TBenchServer()
+    {
+        AddUser(db, "bench", "pw-bench");
+        std::ofstream csv(dir.File("inv.csv"));
+        csv << "nHost,cOtd,nIP,plCab,plCompany\n";
+        for (int i = 0; i < kRecords; ++i)
+            csv << "pc" << i << ",dept" << i % 50 << ",10.0." << i / 256 << "." << i % 256 << "," << i % 400
+                << ",Company " << i % 7 << "\n";
+        csv.close();
+        RunLedger({"inventory", "import", dir.File("inv.csv"), "--db", db});
+        server = std::make_unique<TServerProcess>(db);
+        TLedgerClient client(server->Port());
+        client.Login("bench", "pw-bench");
+        token = client.Cookie("password");
+        auto props = [](const std::string &guid) {
+            return IniText({{"GUID", guid}, {"Title", "map " + guid}, {"CanRead", "~All~\r\n"}, {"ForceToAll", "0"}});
+        };
+        for (int i = 0; i < kMaps; ++i) {
+            char guid[64];
+            std::snprintf(guid, sizeof guid, "{%08X-0000-0000-0000-000000000000}", i);
+            client.Post("set_map", {{"mapid", guid}, {"map_prop_ini", props(guid)}}, std::string(4096, 'm'));
+        }
+        std::string big(kBigMap, '\0');
+        for (size_t i = 0; i < big.size(); ++i)
+            big[i] = char((i * 2654435761u) >> 13);
+        client.Post("set_map", {{"mapid", bigGuid}, {"map_prop_ini", props(bigGuid)}}, big);
+        std::ofstream(bigFile, std::ios::binary) << big;
+    }
+};
+
+TBenchServer &Server()
+{
+    static TBenchServer server;
+    return server;
+}
+
+void RunClients(benchmark::State &state, const std::string &action, const TFields &fields)
+{
+    TLedgerClient client(Server().server->Port());
+    client.SetToken(Server().token);
+    std::vector<double> latencies;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        THttpReply reply = client.Post(action, fields);
+        latencies.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        if (!reply.Ok()) {
+            std::string why = "request failed: HTTP " + std::to_string(reply.status) + " " + reply.body.substr(0, 60);
+            state.SkipWithError(why.c_str());
+            break;
+        }
+    }
+    if (latencies.empty())
+        return;
+    std::sort(latencies.begin(), latencies.end());
+    state.counters["p99_ms"] =
+        benchmark::Counter(latencies[size_t(double(latencies.size() - 1) * 0.99)], benchmark::Counter::kAvgThreads);
+    state.SetItemsProcessed(int64_t(latencies.size()));
+}
+
+void BM_GetRtData(benchmark::State &state)
+{
+    RunClients(state, "get_rt_data", {{"locked", ""}});
+}
+
+void BM_FilterGet(benchmark::State &state)
+{
+    // About one record in a hundred matches, as a navigator query would.
+    RunClients(state, "filter_get",
+               {{"fields", "nHost,cOtd,nIP,plCab,LastUpdate"}, {"filter", "((cOtd)=(dept7)and((plCab)<(200)))"}});
+}
+
+void BM_MapDownload5MB(benchmark::State &state)
+{
+    TLedgerClient client(Server().server->Port());
+    client.SetToken(Server().token);
+    for (auto _ : state) {
+        THttpReply reply = client.Post("get_map", {{"mapid", Server().bigGuid}});
+        if (reply.body.size() != kBigMap)
+            state.SkipWithError("short map");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBigMap));
+}
+
+// The floor for a download: the same bytes read from disk and written to a
+// loopback TCP socket, with a reader on the other end that acknowledges them.
+void BM_DiskToLoopback5MB(benchmark::State &state)
+{
+    const std::string &file = Server().bigFile;
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    bind(listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+    listen(listener, 1);
+    getsockname(listener, reinterpret_cast<sockaddr *>(&addr), &len);
+    int sender = socket(AF_INET, SOCK_STREAM, 0);
+    connect(sender, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+    int receiver = accept(listener, nullptr, nullptr);
+    std::thread reader([receiver] {
+        std::vector<char> buf(1 << 16);
+        size_t got = 0;
+        for (ssize_t n; (n = read(receiver, buf.data(), buf.size())) > 0;) {
+            got += size_t(n);
+            if (got >= kBigMap) {
+                got -= kBigMap;
+                char ack = 1;
+                if (write(receiver, &ack, 1) != 1)
+                    break;
+            }
+        }
+    });
+    std::string bytes;
+    for (auto _ : state) {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+        for (size_t sent = 0; sent < bytes.size();) {
+            ssize_t n = write(sender, bytes.data() + sent, bytes.size() - sent);
+            if (n <= 0)
+                break;
+            sent += size_t(n);
+        }
+        char ack;
+        if (read(sender, &ack, 1) != 1)
+            state.SkipWithError("no ack");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBigMap));
+    shutdown(sender, SHUT_RDWR);
+    close(sender);
+    reader.join();
+    close(receiver);
+    close(listener);
+}
+
+} // namespace
+
+BENCHMARK(BM_GetRtData)->Threads(50)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_FilterGet)->Threads(50)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_MapDownload5MB)->UseRealTime()->MinTime(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiskToLoopback5MB)->UseRealTime()->MinTime(2)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
