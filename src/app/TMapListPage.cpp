@@ -1,6 +1,7 @@
 #include "app/TMapListPage.h"
 
 #include "editor/TGObjEditor.h"
+#include "editor/TThumbnailQueue.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,9 +21,10 @@ TGObjEditor *MapOf(const QListWidgetItem *item)
     return item ? static_cast<TGObjEditor *>(item->data(Qt::UserRole).value<void *>()) : nullptr;
 }
 
-// Draws each item itself: a fresh thumbnail of the map 5 px right of and 2 px below
-// the icon cell's corner, the caption on one line with an ellipsis, and a highlight
-// frame round the selected item's icon.
+// Draws each item itself: the map's thumbnail (or a placeholder while it has none)
+// 5 px right of and 2 px below the icon cell's corner, the caption on one line with an
+// ellipsis, and a highlight frame round the selected item's icon. Painting never
+// draws a map: the page's queue does, between turns of the event loop.
 class TMapPreviewDelegate : public QStyledItemDelegate
 {
 public:
@@ -38,8 +40,12 @@ public:
         const QRect cell = option.rect;
         const QRect icon(cell.left(), cell.top(), TMapListPage::PreviewWidth + 10, TMapListPage::PreviewHeight + 6);
         if (auto *map = static_cast<TGObjEditor *>(index.data(Qt::UserRole).value<void *>())) {
-            map->CreateThumbnail();
-            painter->drawImage(icon.topLeft() + QPoint(5, 2), map->Thumbnail());
+            const QPoint at = icon.topLeft() + QPoint(5, 2);
+            if (map->Thumbnail().isNull())
+                DrawPlaceholder(painter, QRect(at, QSize(TMapListPage::PreviewWidth, TMapListPage::PreviewHeight)),
+                                option.palette);
+            else
+                painter->drawImage(at, map->Thumbnail());
         }
         const QRect label(cell.left(), icon.bottom() + 3, cell.width(), option.fontMetrics.height() + 2);
         const QString caption = option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
@@ -52,6 +58,15 @@ public:
             painter->drawRect(icon.adjusted(1, 1, -1, -1));
         }
     }
+
+private:
+    static void DrawPlaceholder(QPainter *painter, const QRect &area, const QPalette &palette)
+    {
+        painter->fillRect(area, palette.color(QPalette::Base));
+        painter->setPen(palette.color(QPalette::Mid));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(area.adjusted(0, 0, -1, -1));
+    }
 };
 
 } // namespace
@@ -61,6 +76,7 @@ TMapListPage::TMapListPage(QWidget *parent)
     , FTitle(new QLabel(this))
     , FList(new QListWidget(this))
     , FPopup(new QMenu(this))
+    , FPreviews(new TThumbnailQueue(this))
 {
     setObjectName(QStringLiteral("Panel3"));
     auto *column = new QVBoxLayout(this);
@@ -84,6 +100,8 @@ TMapListPage::TMapListPage(QWidget *parent)
     FList->installEventFilter(this);
     column->addWidget(FTitle);
     column->addWidget(FList, 1);
+    FPreviews->SetPaused(true);
+    connect(FPreviews, &TThumbnailQueue::ThumbnailReady, this, &TMapListPage::PreviewReady);
 
     FPopup->setObjectName(QStringLiteral("MapPrewiewPopUp"));
     AddMenuItem(QStringLiteral("Показать"), &TMapListPage::ShowRequested);
@@ -120,18 +138,68 @@ void TMapListPage::UpdateMapPrewiew(const QList<TGObjEditor *> &maps)
 {
     FList->setUpdatesEnabled(false);
     FList->clear();
+    FPreviews->Clear();
     for (TGObjEditor *map : maps) {
-        // A hidden map would show the thumbnail it was read with, which may be stale
-        // or blank; a rebuilt list draws every preview anew, once.
-        map->InvalidateThumbnail();
         auto *item = new QListWidgetItem(map->Title(), FList);
         item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void *>(map)));
     }
     FList->setUpdatesEnabled(true);
+    // The preview a map was read with may be stale or blank: each is drawn anew once,
+    // and again only after its map changes.
+    RequestPreviews();
+}
+
+void TMapListPage::RequestPreviews()
+{
+    for (int row = 0; row < FList->count(); ++row)
+        FPreviews->Request(MapAt(row), false);
+    RequestVisiblePreviews();
+}
+
+void TMapListPage::RequestVisiblePreviews()
+{
+    // Backwards, so that the first item on screen ends up first in the queue.
+    const QRect screen = FList->viewport()->rect();
+    for (int row = FList->count() - 1; row >= 0; --row)
+        if (FList->visualItemRect(FList->item(row)).intersects(screen))
+            FPreviews->Request(MapAt(row), true);
+}
+
+void TMapListPage::PreviewReady(TGObjEditor *map)
+{
+    for (int row = 0; row < FList->count(); ++row)
+        if (MapAt(row) == map)
+            FList->viewport()->update(FList->visualItemRect(FList->item(row)));
+}
+
+void TMapListPage::FinishPreviews()
+{
+    for (int row = 0; row < FList->count(); ++row)
+        if (TGObjEditor *map = MapAt(row); map && !map->ThumbnailDrawnCurrent()) {
+            // The preview read with the map counts as current for CreateThumbnail.
+            map->InvalidateThumbnail();
+            map->CreateThumbnail();
+        }
+    FPreviews->Clear();
+    FList->viewport()->update();
+}
+
+void TMapListPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    FPreviews->SetPaused(false);
+    RequestPreviews();
+}
+
+void TMapListPage::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    FPreviews->SetPaused(true);
 }
 
 void TMapListPage::RemoveMap(TGObjEditor *map)
 {
+    FPreviews->Forget(map);
     for (int row = FList->count() - 1; row >= 0; --row)
         if (MapOf(FList->item(row)) == map)
             delete FList->takeItem(row);
@@ -146,6 +214,7 @@ void TMapListPage::UpdateCaption(TGObjEditor *map)
 
 void TMapListPage::Clear()
 {
+    FPreviews->Clear();
     FList->clear();
 }
 
@@ -176,6 +245,10 @@ bool TMapListPage::eventFilter(QObject *watched, QEvent *event)
     if (watched != FList->viewport())
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::Paint:
+        // What comes on screen (scrolled to, or a wider window) is drawn first.
+        RequestVisiblePreviews();
+        break;
     case QEvent::MouseMove: {
         // The menu is offered over an item only.
         const auto *mouse = static_cast<QMouseEvent *>(event);

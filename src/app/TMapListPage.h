@@ -7,9 +7,13 @@ class QListWidget;
 class QListWidgetItem;
 class QMenu;
 class TGObjEditor;
+class TThumbnailQueue;
 
 // The map list page (Panel3): a title and one large item per map of the project with a
 // live 266 × 162 preview. It only reports what the user picked; the window acts.
+// The list shows at once with the previews the maps hold (the one read with a map, or
+// a placeholder); fresh ones are drawn a slice at a time while the page is shown,
+// the items on screen first, and only for maps that changed since.
 class TMapListPage : public QWidget
 {
     Q_OBJECT
@@ -31,6 +35,9 @@ public:
     TGObjEditor *SelectedMap() const;
     TGObjEditor *MapAt(int row) const;
     int Count() const;
+    // Draws what fresh previews remain at once (tests, and a caller that must wait).
+    void FinishPreviews();
+    TThumbnailQueue *Previews() const { return FPreviews; }
 
 signals:
     void ShowRequested(TGObjEditor *map);
@@ -42,13 +49,20 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void AddMenuItem(const QString &caption, void (TMapListPage::*signal)(TGObjEditor *));
+    // Asks for every stale preview, those of the items on screen first.
+    void RequestPreviews();
+    void RequestVisiblePreviews();
+    void PreviewReady(TGObjEditor *map);
 
     QLabel *FTitle;
     QListWidget *FList;
     QMenu *FPopup;
+    TThumbnailQueue *FPreviews;
     int FPressedRow = -1;
     bool FPopupAllowed = false;
 };

@@ -232,6 +232,10 @@ void TGObjEditor::RaiseFocusedChange()
 void TGObjEditor::ObjectStatesChanged(TAbstractGObject *Obj, TGObjectStates OldStates)
 {
     const TGObjectStates now = Obj->States();
+    // Only a drawing that took the repaint mark off leaves the picture as it was.
+    if (TGObjectStates::FromBits(OldStates.Bits() ^ now.Bits()) != TGObjectStates{goNeedRepaint} ||
+        now.Contains(goNeedRepaint))
+        PictureChanged();
     const bool was = OldStates.Contains(goSelected);
     const bool is = now.Contains(goSelected);
     if (was && !is) {
@@ -267,6 +271,7 @@ void TGObjEditor::ObjectStatesChanged(TAbstractGObject *Obj, TGObjectStates OldS
 void TGObjEditor::ObjectBoundsChanged(TAbstractGObject *Obj, const TRect &OldBounds)
 {
     const TRect now = Obj->GetBoundsRect();
+    PictureChanged();
     ClearReadingOrders();
     if (FObjectsRectValid) {
         // Growing is cheap to follow; a shrink at the edge needs a recount.
@@ -291,6 +296,8 @@ void TGObjEditor::ObjectBoundsChanged(TAbstractGObject *Obj, const TRect &OldBou
 
 void TGObjEditor::ObjectListNotify(TAbstractGObject *Obj, bool Added)
 {
+    PictureChanged();
+    ++FObjectsRevision;
     FBoundsIndex.Invalidate();
     FObjectsRectValid = false;
     ClearReadingOrders();

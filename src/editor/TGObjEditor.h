@@ -175,11 +175,26 @@ public:
     // Encoder by extension: .bmp .jpg .gif .tiff .png, anything else BMP. A file that
     // cannot be written raises EKorvaneError; an empty map writes nothing.
     void SaveBmp(const QString &FileName);
+    // Draws the preview anew unless the one held shows the map as it is now (a
+    // preview read with the map counts as showing it).
     void CreateThumbnail();
-    // The next CreateThumbnail draws anew even while the map is hidden, so a preview
-    // never shows a picture that came stale from a file.
-    void InvalidateThumbnail() { FForceUpdateThubnail = true; }
+    // The next CreateThumbnail draws anew, so a preview never shows a picture that
+    // came stale from a file.
+    void InvalidateThumbnail() { FThumbnailRevision = NoRevision; }
     const QImage &Thumbnail() const { return FThumbnailBuf; }
+    // Grows with every change of what the map shows: a preview drawn at one revision
+    // is current while the revision stays.
+    quint64 PictureRevision() const { return FPictureRevision; }
+    // Grows whenever an object joins or leaves the map: a drawing spread over time
+    // holds object positions in the list only while it stays.
+    quint64 ObjectsRevision() const { return FObjectsRevision; }
+    // Whether the preview held was drawn by this program from the map as it is now,
+    // not read with it.
+    bool ThumbnailDrawnCurrent() const { return FThumbnailDrawn && FThumbnailRevision == FPictureRevision; }
+    // Takes a preview drawn elsewhere from the map at Revision.
+    void SetThumbnail(const QImage &Thumbnail, quint64 Revision);
+    // Takes every object's repaint mark off after a drawing outside the bitmap.
+    void ForgetRepaintMarks();
     // The drawing bitmap (null while hidden); for tests and benchmarks.
     const QImage &Item() const { return FItem; }
     // Selects Obj (and its group in edit mode).
@@ -330,6 +345,7 @@ private:
     QScrollArea *ScrollBox() const;
     void UpdateWidget(const TRect &MapRect);
     void DropCachedBackground();
+    void PictureChanged() { ++FPictureRevision; }
     void RefreshBoundsCache();
     void ForgetOrder();
     // objects
@@ -408,7 +424,11 @@ private:
     bool FLineOrderValid = false;
     bool FLineOrderHorizontalValid = false;
     bool ForceResizeFlag = false;
-    bool FForceUpdateThubnail = false;
+    static constexpr quint64 NoRevision = ~quint64(0);
+    quint64 FPictureRevision = 0;
+    quint64 FObjectsRevision = 0;
+    quint64 FThumbnailRevision = NoRevision;
+    bool FThumbnailDrawn = false;
     bool FRepainting = false;
     // The drag in progress: what moves and where it was drawn last.
     std::vector<TAbstractGObject *> FDragObjects;

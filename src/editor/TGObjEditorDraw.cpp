@@ -3,6 +3,7 @@
 #include "editor/TGObjEditor.h"
 
 #include "core/EKorvaneError.h"
+#include "editor/MapBmp.h"
 #include "editor/TGObjectEditorList.h"
 #include "editor/TMapRenderer.h"
 #include "gobjects/TAbstractGObject.h"
@@ -60,6 +61,7 @@ void TGObjEditor::InvalidateRect(const TRect &Rect)
 
 void TGObjEditor::DoFullRepain()
 {
+    PictureChanged();
     IsInitalDrawning = true;
     InvalidateMap();
 }
@@ -416,7 +418,9 @@ void TGObjEditor::SetZoom(double Value)
     ResizeMap();
     if (!FItem.isNull())
         EnsureBitmaps();
-    DoFullRepain();
+    // The bitmap is drawn at zoom 1: the map's picture itself stays.
+    IsInitalDrawning = true;
+    InvalidateMap();
     update();
 }
 
@@ -480,19 +484,39 @@ void TGObjEditor::SaveBmp(const QString &FileName)
 
 void TGObjEditor::CreateThumbnail()
 {
-    const QSize thumbSize(266, 162);
-    if (!isVisible() && FThumbnailBuf.size() == thumbSize && !FForceUpdateThubnail)
+    const QSize thumbSize(MapBmp::ThumbnailWidth, MapBmp::ThumbnailHeight);
+    if (FThumbnailRevision == FPictureRevision && FThumbnailBuf.size() == thumbSize)
         return;
     FObjectsRectValid = false;
     QImage item;
     if (FItem.isNull()) {
         item = RenderDetached();
+        ForgetRepaintMarks();
     } else {
         FRepainting = true;
         PaintFull();
         FRepainting = false;
         item = FItem;
     }
-    FThumbnailBuf = TMapRenderer::RenderThumbnail(item, ObjectsRect());
-    FForceUpdateThubnail = false;
+    // Whatever the objects worked out while they were drawn (texts laid out, templates
+    // expanded) is in the picture: it shows the map as it is now.
+    SetThumbnail(TMapRenderer::RenderThumbnail(item, ObjectsRect()), FPictureRevision);
+}
+
+void TGObjEditor::SetThumbnail(const QImage &Thumbnail, quint64 Revision)
+{
+    FThumbnailBuf = Thumbnail;
+    FThumbnailRevision = Revision;
+    FThumbnailDrawn = true;
+}
+
+void TGObjEditor::ForgetRepaintMarks()
+{
+    // Taking the mark off changes nothing drawn; an object that is marked again
+    // then reports it, so the map's revision hears every later change.
+    for (int i = 0; i < FGObjects->Count(); ++i) {
+        TAbstractGObject *obj = FGObjects->Items(i);
+        if (obj->States().Contains(goNeedRepaint))
+            obj->SetStates(obj->States() - goNeedRepaint);
+    }
 }

@@ -60,7 +60,7 @@ void TGObjEditor::DoAfterChanged(bool UnlockUndoList)
     FUndoPos = int(FUndoList.size()) - 1;
     InitalState.reset();
     FChanged = true;
-    FForceUpdateThubnail = true;
+    PictureChanged();
     RaiseStateChanged();
 }
 

@@ -86,6 +86,10 @@ void TGObjEditor::ReadMapFrom(QIODevice &Stream)
         throw;
     }
     finish();
+    // The preview read with the map shows it as read until it changes; a list that
+    // wants a fresh one asks ThumbnailDrawnCurrent.
+    FThumbnailRevision = FPictureRevision;
+    FThumbnailDrawn = false;
 }
 
 QByteArray TGObjEditor::SaveKmap()

@@ -71,26 +71,29 @@ void DrawGrid(QPainter &Canvas, const TRect &Area, int GridSize)
     Canvas.restore();
 }
 
+TRect UniteBounds(const TRect &A, const TRect &B)
+{
+    if (A.Right < A.Left)
+        return B;
+    return TRect(std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
+                 std::max(A.Bottom, B.Bottom));
+}
+
 TRect ObjectsRect(TGObjectList &Objects)
 {
     TRect r(0, 0, -1, -1);
-    bool any = false;
-    for (int i = 0; i < Objects.Count(); ++i) {
-        const TRect b = Objects.Items(i)->GetBoundsRect();
-        if (!any) {
-            r = b;
-            any = true;
-            continue;
-        }
-        r = TRect(std::min(r.Left, b.Left), std::min(r.Top, b.Top), std::max(r.Right, b.Right),
-                  std::max(r.Bottom, b.Bottom));
-    }
+    for (int i = 0; i < Objects.Count(); ++i)
+        r = UniteBounds(r, Objects.Items(i)->GetBoundsRect());
     return r;
 }
 
 QSize ItemSizeFor(TGObjectList &Objects)
 {
-    const TRect r = ObjectsRect(Objects);
+    return ItemSizeForBounds(ObjectsRect(Objects));
+}
+
+QSize ItemSizeForBounds(const TRect &r)
+{
     QSize size(50, 50);
     // Room for the 10-pixel margin of the exported picture.
     if (r.Right >= r.Left)

@@ -29,9 +29,14 @@ void DrawGrid(QPainter &Canvas, const TRect &Area, int GridSize);
 // The union of the objects' bounds; Right < Left when there are none.
 TRect ObjectsRect(TGObjectList &Objects);
 
+// The union of two object bounds; an empty union (Right < Left) takes B whole.
+TRect UniteBounds(const TRect &A, const TRect &B);
+
 // The size of the map bitmap for a map that has no window around it: the objects
 // and the export margin, at least 50 × 50.
 QSize ItemSizeFor(TGObjectList &Objects);
+// The same for objects whose bounds' union is ObjectsRect.
+QSize ItemSizeForBounds(const TRect &ObjectsRect);
 
 // The objects' bounding box widened by 10 pixels, clipped to Item.
 QImage ObjectsNormPicture(const QImage &Item, const TRect &ObjectsRect);

@@ -18,6 +18,8 @@ public:
     TTextBlock(const QString &text, const QFont &font, const QRectF &layout,
                const TStringFormat &format);
 
+    // Puts the block at another place: the lines depend on the rectangle's size only.
+    void MoveTo(const QPointF &layoutTopLeft) { FLayout.moveTopLeft(layoutTopLeft); }
     // The area the laid-out lines cover, in the layout rectangle's coordinates.
     QRectF BoundingRect() const;
     void Draw(QPainter &painter, const QColor &color) const;

@@ -7,14 +7,92 @@
 #include "gobjects/TStringFormat.h"
 #include "gobjects/TTextBlock.h"
 
+#include <QHashFunctions>
 #include <QPainter>
 
 #include <optional>
+#include <unordered_map>
 
 namespace {
 
 // A shadow larger than this (a huge font from a damaged file) is not made.
 constexpr qint64 MaxShadowPixels = 4096 * 4096;
+
+// What decides how a text is laid out: the text, the font as drawn, the size of the
+// layout rectangle and the format. Not its place, nor its colour.
+struct TBlockKey
+{
+    QString Text;
+    QString Face;
+    int Height = 0;
+    int Style = 0;
+    double Width = 0;
+    double LayoutHeight = 0;
+    TStringFormat Format;
+
+    bool operator==(const TBlockKey &o) const
+    {
+        return Height == o.Height && Style == o.Style && Width == o.Width && LayoutHeight == o.LayoutHeight
+               && Format.Alignment == o.Format.Alignment && Format.LineAlignment == o.Format.LineAlignment
+               && Format.NoWrap == o.Format.NoWrap && Format.Vertical == o.Format.Vertical
+               && Format.RightToLeft == o.Format.RightToLeft && Format.Trimming == o.Format.Trimming
+               && Text == o.Text && Face == o.Face;
+    }
+};
+
+struct TBlockKeyHash
+{
+    size_t operator()(const TBlockKey &k) const
+    {
+        return qHashMulti(0, k.Text, k.Face, k.Height, k.Style, k.Width, k.LayoutHeight, k.Format.Alignment,
+                          k.Format.LineAlignment, k.Format.Trimming,
+                          int(k.Format.NoWrap) | int(k.Format.Vertical) << 1 | int(k.Format.RightToLeft) << 2);
+    }
+};
+
+// Laying a text out costs more than drawing it: a map painted again (a scroll, a
+// state change, a preview) finds its texts laid out already. Each thread that paints
+// keeps its own; a full cache starts over, so it stays bounded.
+constexpr size_t MaxCachedBlocks = 1 << 16;
+
+// The Qt font of a font record, made only when a text has to be laid out or its
+// shadow made: a text found laid out needs none.
+class TLazyQFont
+{
+public:
+    explicit TLazyQFont(const TFont &font) : FFont(font) {}
+    const QFont &Get()
+    {
+        if (!FQFont)
+            FQFont = FFont.ToQFont();
+        return *FQFont;
+    }
+
+private:
+    const TFont &FFont;
+    std::optional<QFont> FQFont;
+};
+
+const TTextBlock &LaidOut(const QString &text, const TFont &font, TLazyQFont &qfont, const QRectF &layout,
+                          const TStringFormat &format)
+{
+    thread_local std::unordered_map<TBlockKey, TTextBlock, TBlockKeyHash> blocks;
+    TBlockKey key{text,
+                  font.Name(),
+                  font.Height(),
+                  int(font.Bold()) | int(font.Italic()) << 1 | int(font.Underline()) << 2 | int(font.StrikeOut()) << 3,
+                  layout.width(),
+                  layout.height(),
+                  format};
+    auto at = blocks.find(key);
+    if (at == blocks.end()) {
+        if (blocks.size() >= MaxCachedBlocks)
+            blocks.clear();
+        at = blocks.emplace(std::move(key), TTextBlock(text, qfont.Get(), QRectF(QPointF(), layout.size()), format)).first;
+    }
+    at->second.MoveTo(layout.topLeft());
+    return at->second;
+}
 
 } // namespace
 
@@ -35,24 +113,22 @@ void DrawTextWithShadow(const QString &text, QPainter &canvas, const QRectF &rec
     if (layout.width() <= 1 || layout.height() <= 1)
         return;
 
-    const QFont qfont = font.ToQFont();
+    TLazyQFont qfont(font);
     // Horizontal text is drawn in the very layout it is measured in: laid out once.
-    std::optional<TTextBlock> block;
-    if (!stringFormat.Vertical)
-        block.emplace(text, qfont, layout, stringFormat);
+    const TTextBlock *block = stringFormat.Vertical ? nullptr : &LaidOut(text, font, qfont, layout, stringFormat);
     if (shadowParam.ShowShadow) {
         const int grow = shadowParam.ShadowSize;
         const int shift = shadowParam.ShadowPosition + shadowParam.ShadowSize;
         // Whole pixels, grown and moved in floating point: a text near the ends of the
         // int range (a damaged file) cannot overflow.
         const QRectF measured = block ? block->BoundingRect()
-                                      : TTextBlock(text, qfont, layout, stringFormat).BoundingRect();
+                                      : TTextBlock(text, qfont.Get(), layout, stringFormat).BoundingRect();
         const QPointF topLeft(double(RoundEven(measured.x())) - grow + shift,
                               double(RoundEven(measured.y())) - grow + shift);
         const QSize size(RoundEven(measured.width()) + 2 * grow, RoundEven(measured.height()) + 2 * grow);
         if (shadowParam.Shadow.isNull() && qint64(size.width()) * size.height() <= MaxShadowPixels)
             shadowParam.Shadow = ShadowImage::MakeShadowImage(
-                text, qfont, stringFormat, size, shadowParam.ShadowSize,
+                text, qfont.Get(), stringFormat, size, shadowParam.ShadowSize,
                 shadowParam.ShadowColor, shadowParam.ShadowIntensivity);
         if (!shadowParam.Shadow.isNull())
             canvas.drawImage(topLeft, shadowParam.Shadow);
@@ -65,5 +141,5 @@ void DrawTextWithShadow(const QString &text, QPainter &canvas, const QRectF &rec
     TStringFormat format = stringFormat;
     format.RightToLeft = true;
     layout.translate(2, 0);
-    TTextBlock(text, qfont, layout, format).Draw(canvas, AlphaColor(color, alpha));
+    TTextBlock(text, qfont.Get(), layout, format).Draw(canvas, AlphaColor(color, alpha));
 }

@@ -2,6 +2,7 @@
 #include "app/TMapListPage.h"
 #include "app/TMapTabStrip.h"
 #include "editor/TGObjEditor.h"
+#include "editor/TThumbnailQueue.h"
 #include "gobjects/TGIconObject.h"
 #include "gobjects/TGObjectList.h"
 #include "gobjects/TGPictureList.h"
@@ -16,6 +17,8 @@
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleOptionTab>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -112,7 +115,7 @@ TEST(MapListPage, PreviewOfAOneIconMapShowsTheIcon)
     page.resize(900, 500);
     page.UpdateMapPrewiew({&map});
     page.show();
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.Previews()->Idle(); }));
     QListWidget *list = page.MapSelectList();
     const QRect cell = list->visualItemRect(list->item(0));
     const QImage shown = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -133,4 +136,55 @@ TEST(MapListPage, PreviewOfAOneIconMapShowsTheIcon)
                 ++ink;
     EXPECT_GE(ink, 24 * 16 * 9 / 10) << "the icon is missing from its preview";
     pictures.Clear();
+}
+
+// The list is there at once with the previews the maps hold; fresh ones are drawn
+// between turns of the event loop, never while an item paints, and only once for a
+// map that stays as it is.
+TEST(MapListPage, ShowsHeldPreviewsAtOnceAndDrawsFreshOnesOnce)
+{
+    TGPictureList::Global().Clear();
+    const QRgb held = qRgb(255, 0, 255);
+    QImage stale(TMapListPage::PreviewWidth, TMapListPage::PreviewHeight, QImage::Format_ARGB32);
+    stale.fill(held);
+    std::vector<std::unique_ptr<TGObjEditor>> maps;
+    QList<TGObjEditor *> shown;
+    for (int i = 0; i < 3; ++i) {
+        maps.push_back(std::make_unique<TGObjEditor>());
+        auto icon = std::make_unique<TGIconObject>();
+        icon->SetCaption(QStringLiteral("узел %1").arg(i));
+        maps.back()->GObjects()->Add(std::move(icon));
+        shown.append(maps.back().get());
+    }
+    // The first map comes with a stale preview, the second with none.
+    maps[0]->SetThumbnail(stale, maps[0]->PictureRevision() - 1);
+
+    TMapListPage page;
+    page.resize(1200, 500);
+    page.UpdateMapPrewiew(shown);
+    page.show();
+    QListWidget *list = page.MapSelectList();
+    const auto pixelOf = [&](int row) {
+        const QImage shot = list->viewport()->grab().toImage();
+        return shot.pixel(list->visualItemRect(list->item(row)).topLeft() + QPoint(8, 5));
+    };
+    EXPECT_EQ(pixelOf(0), held) << "the held preview is shown while the fresh one is drawn";
+    EXPECT_FALSE(maps[0]->ThumbnailDrawnCurrent()) << "painting the list drew a map";
+
+    QSignalSpy ready(page.Previews(), &TThumbnailQueue::ThumbnailReady);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.Previews()->Idle(); }));
+    EXPECT_EQ(ready.count(), 3);
+    for (const auto &map : maps)
+        EXPECT_TRUE(map->ThumbnailDrawnCurrent());
+    EXPECT_NE(pixelOf(0), held);
+
+    // Shown again: only the map that changed meanwhile is drawn.
+    page.hide();
+    maps[1]->GObjects()->Items(0)->SetPosition(QPoint(40, 40));
+    page.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.Previews()->Idle(); }));
+    list->viewport()->repaint();
+    QTest::qWait(30);
+    EXPECT_EQ(ready.count(), 4);
+    EXPECT_EQ(ready.last().value(0).value<TGObjEditor *>(), maps[1].get());
 }

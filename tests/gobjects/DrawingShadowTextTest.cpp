@@ -4,6 +4,7 @@
 #include "gobjects/TFont.h"
 #include "gobjects/TShadowParam.h"
 #include "gobjects/TStringFormat.h"
+#include "gobjects/TTextBlock.h"
 #include "gobjects/TextWithShadow.h"
 
 #include <QPainter>
@@ -170,4 +171,52 @@ TEST(DrawingShadowText, WrappedAndTrimmedTextInAFrame)
                        QRectF(4, 4, 112, 52), 255, none, format, clBlack, font);
     p.end();
     EXPECT_TRUE(MatchesExpectedImage(img, QStringLiteral("drawing"), QStringLiteral("text_wrapped_trimmed")));
+}
+
+// A text drawn once is drawn again from its kept layout: whatever of the font, the
+// rectangle or the format changes since must give the picture a first drawing gives.
+TEST(DrawingShadowText, ALayoutKeptFromAnEarlierDrawingNeverShowsAStaleOne)
+{
+    const QString text = QStringLiteral("Коммутатор этажа 12");
+    TStringFormat trimmed;
+    trimmed.NoWrap = true;
+    trimmed.Trimming = TStringFormat::stEllipsisCharacter;
+    TStringFormat centred = trimmed;
+    centred.Alignment = TStringFormat::saCenter;
+    TFont bold = LabelFont(9);
+    bold.SetBold(true);
+    TFont other = LabelFont(9);
+    other.SetName(QStringLiteral("Times New Roman"));
+    const struct Case
+    {
+        const char *name;
+        TFont font;
+        QRectF rect;
+        TStringFormat format;
+    } cases[] = {
+        {"first", LabelFont(9), {4, 4, 200, 20}, trimmed},
+        {"moved", LabelFont(9), {30, 17, 200, 20}, trimmed},
+        {"narrower: cut with an ellipsis", LabelFont(9), {4, 4, 60, 20}, trimmed},
+        {"bold", bold, {4, 4, 200, 20}, trimmed},
+        {"larger", LabelFont(12), {4, 4, 200, 20}, trimmed},
+        {"another face", other, {4, 4, 200, 20}, trimmed},
+        {"centred", LabelFont(9), {4, 4, 200, 20}, centred},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TShadowParam none;
+        QImage drawn = Canvas(240, 48);
+        {
+            QPainter p(&drawn);
+            DrawTextWithShadow(text, p, c.rect, 255, none, c.format, clWhite, c.font);
+        }
+        // A first drawing: the text laid out on the spot.
+        QImage fresh = Canvas(240, 48);
+        {
+            QPainter p(&fresh);
+            const QRectF layout(c.rect.x(), c.rect.y(), c.rect.width() - 2, c.rect.height());
+            TTextBlock(text, c.font.ToQFont(), layout, c.format).Draw(p, AlphaColor(clWhite, 255));
+        }
+        EXPECT_EQ(drawn, fresh);
+    }
 }

@@ -1,0 +1,192 @@
+// The window on a large project, as a user drives it: open the 50 MB project of
+// bench_project, look at the map list until every preview is fresh, open each map's
+// tab, go back to the list, save. A 1 ms timer on the main thread measures how long
+// the event loop went without a turn; the longest gap over the timer's own period is
+// the counter max_stall_ms (goal: under 50). For each step it reports the main
+// thread's CPU time (<step>_cpu_ms, robust on a loaded machine), its wall time and
+// its longest stall; list_usable_ms is the wall time from the open's end to the
+// first turn in which the map list is on screen.
+#include "LargeProject.h"
+
+#include "app/TKorvaneMainForm.h"
+#include "app/TMapListPage.h"
+#include "editor/TGObjEditor.h"
+#include "editor/TThumbnailQueue.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <functional>
+#include <time.h>
+
+namespace {
+
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Gaps between the turns of the main thread's event loop.
+class TStallMeter
+{
+public:
+    TStallMeter()
+    {
+        FTimer.setTimerType(Qt::PreciseTimer);
+        FTimer.setInterval(1);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Tick(); });
+        FTimer.start();
+        FClock.start();
+    }
+    void Reset()
+    {
+        FMax = 0;
+        FLast = FClock.nsecsElapsed();
+    }
+    double MaxStallMs() const { return FMax; }
+
+private:
+    void Tick()
+    {
+        const qint64 now = FClock.nsecsElapsed();
+        FMax = std::max(FMax, (now - FLast) / 1e6 - 1.0);
+        FLast = now;
+    }
+    QTimer FTimer;
+    QElapsedTimer FClock;
+    qint64 FLast = 0;
+    double FMax = 0;
+};
+
+// Runs the event loop until Done holds (checked every turn) or the limit passes.
+bool RunUntil(const std::function<bool()> &done, int limitMs = 900000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+// Lets the loop run a while, so that paints and deferred work of a step happen in it.
+void RunFor(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    RunUntil([&] { return clock.elapsed() >= ms; });
+}
+
+struct TStep
+{
+    const char *Name;
+    double CpuMs = 0;
+    double WallMs = 0;
+    double StallMs = 0;
+};
+
+void BM_WindowSession(benchmark::State &state)
+{
+    largeproject::Project();
+    const QString path = largeproject::FilePath();
+    QTemporaryDir out;
+    const QString saved = out.filePath(QStringLiteral("saved.net"));
+    for (auto _ : state) {
+        TKorvaneMainForm form;
+        TShellHooks &hooks = form.Hooks();
+        hooks.Ask = [](QWidget *, QMessageBox::Icon, const QString &, const QString &, QMessageBox::StandardButtons) {
+            return QMessageBox::No;
+        };
+        hooks.EndProcess = [] {};
+        hooks.OpenUrl = [](const QUrl &) {};
+        form.resize(1280, 900);
+        form.show();
+        RunFor(200);
+
+        TStallMeter meter;
+        TMapListPage *list = form.MapListPage();
+        int drawn = 0;
+        QObject::connect(list->Previews(), &TThumbnailQueue::ThumbnailReady, [&] { ++drawn; });
+        std::vector<TStep> steps;
+        const auto measure = [&](const char *name, const std::function<void()> &act,
+                                 const std::function<bool()> &done) {
+            TStep step{name};
+            meter.Reset();
+            const double cpu = ThreadCpuMs();
+            QElapsedTimer wall;
+            wall.start();
+            QTimer::singleShot(0, &form, act);
+            if (!RunUntil(done))
+                state.SkipWithError(QStringLiteral("%1 did not finish (%2 previews drawn)")
+                                        .arg(QLatin1String(name)).arg(drawn).toUtf8().constData());
+            RunFor(50);
+            step.WallMs = wall.nsecsElapsed() / 1e6;
+            step.CpuMs = ThreadCpuMs() - cpu;
+            step.StallMs = meter.MaxStallMs();
+            steps.push_back(step);
+        };
+        const auto previewsDone = [&] { return list->isVisible() && list->Previews()->Idle(); };
+
+        double listUsable = 0;
+        QElapsedTimer sinceOpen;
+        measure("open", [&] { form.OpenProject(path, false); }, [&] { return form.FileName() == path; });
+        // The open step ends after the loop has run on; what it measured of the list
+        // already counts here, so the first turn with the list shown follows the open.
+        sinceOpen.start();
+        RunUntil([&] { return list->isVisible(); });
+        listUsable = sinceOpen.nsecsElapsed() / 1e6;
+        measure("list", [] {}, previewsDone);
+        for (TGObjEditor *map : form.Maps())
+            measure("tabs", [&form, map] { form.ShowMap(map, true); }, [map] { return map->isVisible(); });
+        measure("back", [&] { form.MapSelectorView(); }, previewsDone);
+        measure("save", [&] { form.mSaveAs(saved); }, [&] { return QFile::exists(saved); });
+
+        double maxStall = 0;
+        std::map<std::string, TStep> total;
+        for (const TStep &s : steps) {
+            TStep &t = total[s.Name];
+            t.CpuMs += s.CpuMs;
+            t.WallMs += s.WallMs;
+            t.StallMs = std::max(t.StallMs, s.StallMs);
+            maxStall = std::max(maxStall, s.StallMs);
+        }
+        state.counters["max_stall_ms"] = maxStall;
+        state.counters["list_usable_ms"] = listUsable;
+        state.counters["previews_drawn"] = drawn;
+        for (const auto &[name, t] : total) {
+            state.counters[name + "_cpu_ms"] = t.CpuMs;
+            state.counters[name + "_wall_ms"] = t.WallMs;
+            state.counters[name + "_stall_ms"] = t.StallMs;
+        }
+        form.hide();
+    }
+}
+BENCHMARK(BM_WindowSession)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window's settings go to a folder of its own, and no node is pinged.
+    QTemporaryDir config;
+    qputenv("KORVANE_CONFIG_DIR", config.path().toLocal8Bit());
+    qputenv("KORVANE_PING_ENGINE", "off");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    QFile::remove(largeproject::FilePath());
+    return 0;
+}
