@@ -182,6 +182,13 @@ THttpResult TNLServerHttp::Send(const QString &Url, const QList<TSampeFormField>
         CloseConnection();
         return result;
     }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError && !IsSocketError(reply->error()) && status > 0 && status != 200) {
+        result.Message = QStringLiteral("HTTP %1 %2")
+                             .arg(status)
+                             .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+        return result;
+    }
     if (reply->error() != QNetworkReply::NoError) {
         result.Kind = IsSocketError(reply->error()) ? THttpResult::hkSocket : THttpResult::hkProtocol;
         result.Message = reply->errorString();
@@ -189,7 +196,6 @@ THttpResult TNLServerHttp::Send(const QString &Url, const QList<TSampeFormField>
             CloseConnection();
         return result;
     }
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status != 200) {
         result.Message = QStringLiteral("HTTP %1 %2")
                              .arg(status)

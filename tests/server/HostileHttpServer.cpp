@@ -35,6 +35,7 @@ void HostileHttpServer::Incoming()
 {
     while (QTcpSocket *socket = FServer->nextPendingConnection()) {
         socket->setParent(this);
+        ++FConnections;
         if (FDrop) {
             socket->abort();
             socket->deleteLater();
@@ -62,7 +63,9 @@ void HostileHttpServer::Read(QTcpSocket *Socket)
             break;
         FRequests << buffer.left(total);
         buffer.remove(0, total);
-        if (!FScripts.isEmpty()) {
+        if (FResponder) {
+            Play(Socket, FResponder(FRequests.last()), 0);
+        } else if (!FScripts.isEmpty()) {
             const Script s = FScripts.at(qMin(FNext, int(FScripts.size()) - 1));
             ++FNext;
             Play(Socket, s, 0);
@@ -106,4 +109,13 @@ void HostileHttpServer::Play(QTcpSocket *Socket, const Script &S, int Index)
         break;
     }
     }
+}
+
+QByteArray HostileHttpServer::ActionOf(const QByteArray &Request)
+{
+    const qsizetype at = Request.indexOf("action=");
+    if (at < 0)
+        return {};
+    const qsizetype end = Request.indexOf(' ', at);
+    return Request.mid(at + 7, end - at - 7);
 }

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QTcpServer;
 class QTcpSocket;
 
@@ -35,11 +37,16 @@ public:
     void Answer(const QList<Script> &Scripts);
     void Answer(const Script &S) { Answer(QList<Script>{S}); }
     void Answer(const QByteArray &Whole) { Answer(Script{{{Whole, 0}}, teClose}); }
+    // Chooses the reply from the request (head and body) instead of the list.
+    void SetResponder(std::function<Script(const QByteArray &Request)> Responder) { FResponder = std::move(Responder); }
     // Accepts and closes at once, before reading anything.
     void DropConnections(bool On) { FDrop = On; }
 
     // Every request received, whole (head and body).
     const QList<QByteArray> &Requests() const { return FRequests; }
+    int Connections() const { return FConnections; }
+    // The action a request names ("auth", "get_rt_data").
+    static QByteArray ActionOf(const QByteArray &Request);
 
     // A whole HTTP/1.1 reply with a Content-Length and extra header lines.
     static QByteArray Reply(const QByteArray &Body, const QByteArray &ExtraHeaders = {},
@@ -55,4 +62,6 @@ private:
     int FNext = 0;
     bool FDrop = false;
     QList<QByteArray> FRequests;
+    std::function<Script(const QByteArray &)> FResponder;
+    int FConnections = 0;
 };

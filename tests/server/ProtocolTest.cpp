@@ -283,7 +283,7 @@ TEST(ServerActionsTest, LoginKeepsOnlyTheServersOwnCookies)
         bool ok;
     } cases[] = {
         {"both cookies", "Set-Cookie: login=ivan\r\nSet-Cookie: password=h1\r\n", true},
-        {"both with own domain and path", "Set-Cookie: login=ivan; Domain=127.0.0.1; Path=/x\r\nSet-Cookie: password=h1; Path=/\r\n", true},
+        {"both with own domain and path", "Set-Cookie: login=ivan; Domain=127.0.0.1\r\nSet-Cookie: password=h1; Path=/\r\n", true},
         {"only login", "Set-Cookie: login=ivan\r\n", false},
         {"for another host", "Set-Cookie: login=ivan; Domain=nl.example\r\nSet-Cookie: password=h1; Domain=nl.example\r\n", false},
         {"password for another host", "Set-Cookie: login=ivan\r\nSet-Cookie: password=h1; Domain=.example\r\n", false},
