@@ -255,8 +255,16 @@ int Put(Session &s, const Options &o, QTextStream &out, QTextStream &err)
             offered << guid;
     TNLServerMapData m;
     m.SetGUID(k.Map.GUID());
-    // A map already published keeps its owner, rights and mandatory flag.
-    if (!s.Actions().GetMapProp(m).Ok || m.GUID().isEmpty()) {
+    // A map already published keeps its owner, rights and mandatory flag, and is
+    // locked while it is replaced, as the window does before editing it.
+    const bool published = s.Actions().GetMapProp(m).Ok && !m.GUID().isEmpty();
+    if (published) {
+        QStringList lockReply;
+        const TActionResult locked =
+            s.Actions().Text(QStringLiteral("lock_map"), {{QStringLiteral("mapid"), k.Map.GUID()}}, lockReply);
+        if (!locked.Ok)
+            return s.Failed(locked), cli::kExitFailed;
+    } else {
         m = TNLServerMapData();
         m.SetGUID(k.Map.GUID());
         m.SetOwner(o.user);
@@ -282,6 +290,10 @@ int Put(Session &s, const Options &o, QTextStream &out, QTextStream &err)
         k.Map.WriteToStream(buf, gswfNoWriteObjStates | gswfNoChangeEditorState);
         m.SetFullData(stream);
         r = s.Actions().SetMap(m);
+    }
+    if (published) {
+        QStringList ignored;
+        s.Actions().Text(QStringLiteral("unlock_map"), {{QStringLiteral("mapid"), k.Map.GUID()}}, ignored);
     }
     if (r.Ok)
         r = s.Actions().GetMapProp(m);

@@ -1,6 +1,8 @@
 #pragma once
+#include "server/TNLServerMainThread.h"
 #include "server/TServerLimits.h"
 #include "server/TServerTypes.h"
+#include "server/TloginThread.h"
 
 #include <QList>
 #include <QObject>
@@ -11,10 +13,7 @@
 #include <memory>
 
 class QThread;
-class TloginThread;
-class TNLServerMainThread;
 class TNLServerMapData;
-class TNLServerTransferMapThread;
 class TValueList;
 struct TNLServerPicData;
 
