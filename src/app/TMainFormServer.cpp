@@ -118,6 +118,10 @@ void TMainFormServer::ProjectRead()
     if (!p.ServerBinding())
         return;
     // A file may name any server: nothing is sent to it before the user agreed once.
+    if (FDeclinedServers.contains(p.ServerAdress())) {
+        FManager->SetOffLineMode(true);
+        return;
+    }
     if (!FTrustedServers.contains(p.ServerAdress())) {
         if (Ask(QMessageBox::Question, QStringLiteral("Подключение к серверу NodeLedger"),
                 QStringLiteral("Проект связан с сервером NodeLedger:\n%1\nПользователь: %2\n\nПодключиться к этому "
@@ -125,6 +129,7 @@ void TMainFormServer::ProjectRead()
                     .arg(p.ServerAdress(), p.ServerLogin()),
                 QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes ||
             !TransportAllowed(p.ServerAdress())) {
+            FDeclinedServers << p.ServerAdress();
             FManager->SetOffLineMode(true);
             return;
         }

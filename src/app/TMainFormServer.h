@@ -66,4 +66,6 @@ private:
     QElapsedTimer FLastProgress;
     // Servers the user agreed to send a login to during this run.
     QSet<QString> FTrustedServers;
+    // Servers the user would not log in to: asked once a run, then worked offline.
+    QSet<QString> FDeclinedServers;
 };
