@@ -179,9 +179,13 @@ bool TKorvaneMainForm::EditMapProperties(TGObjEditor *map)
         return false;
     TMapPropertiesDialog dialog(*map, this);
     dialog.ChoosePicture = [this] { return ChoosePicture(TGPictureList::Global()); };
+    dialog.SetOnLine(FServer->State().OnLine && !FServer->State().OffLineMode);
     const bool accepted = FHooks.Exec(dialog) == QDialog::Accepted;
-    if (accepted)
+    if (accepted) {
         dialog.Apply();
+        if (dialog.PublishWanted())
+            map->SetIsPublished(FServer->UploadMaps({map->GUID()}));
+    }
     if (map->IsPublished() && map->ReadOnly())
         FServer->UnLockMap(map->GUID());
     UpdateActions();

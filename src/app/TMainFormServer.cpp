@@ -250,6 +250,11 @@ bool TMainFormServer::SendChangedMapToNLS()
         guids << map->GUID();
     if (guids.isEmpty())
         return true;
+    return UploadMaps(guids);
+}
+
+bool TMainFormServer::UploadMaps(const QStringList &guids)
+{
     try {
         FTransfer = FManager->UploadMap(guids);
     } catch (const EKorvaneError &) {

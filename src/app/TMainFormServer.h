@@ -47,6 +47,8 @@ public:
     // First step of a save: false when the user cancelled the save.
     bool BeforeSave();
     bool SendChangedMapToNLS();
+    // Uploads the maps with the transfer window; true when all arrived.
+    bool UploadMaps(const QStringList &Guids);
     void UnlinkChangedMapFromNLS();
 
 private:
