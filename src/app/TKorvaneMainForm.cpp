@@ -1,4 +1,5 @@
 #include "app/TKorvaneMainForm.h"
+#include "app/TMainFormServer.h"
 
 #include "app/TAboutBox.h"
 #include "app/TCommandRules.h"
@@ -94,6 +95,8 @@ TKorvaneMainForm::TKorvaneMainForm(QWidget *parent)
 
     CreateCommands();
     CreateProject();
+    FServer = std::make_unique<TMainFormServer>(*this);
+    SetConnectionSource([this] { return FServer->State(); });
     CreateCentre();
     CreateWelcomePage();
 

@@ -38,6 +38,7 @@ class TGObjectList;
 class TGPictureList;
 class TMapEditMenus;
 class TMapListPage;
+class TMainFormServer;
 class TPingScheduler;
 class TProject;
 class TThreadMonitor;
@@ -76,6 +77,10 @@ public:
     // Gives the map a tab (read-only flag set then) and activates it.
     void ShowMap(TGObjEditor *map, bool readOnly);
     TGObjEditor *FindMapByGUID(const QString &text) const;
+    // A map the server sent: a new one joins the project, a replaced one refreshes.
+    void AdoptDownloadedMap(TGObjEditor *map, bool isNew);
+    // The inventory server session of this window.
+    TMainFormServer &Server() const { return *FServer; }
     // The maps a user command's parameter names (";" or blanks between identifiers);
     // unknown ones are reported. `named` tells whether the parameter named anything.
     QList<TGObjEditor *> MapsFromParam(const QString &param, bool &named);
@@ -357,4 +362,6 @@ private:
     QTimer *FStatusUpdateTimer = nullptr;
     QTimer *FOnLineUpdateTimer = nullptr;
     QTimer *FNLSProgressAnimationTimer = nullptr;
+    // Last, so it goes first: its workers are cut off before the maps go.
+    std::unique_ptr<TMainFormServer> FServer;
 };

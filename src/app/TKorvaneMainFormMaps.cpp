@@ -1,6 +1,7 @@
 // The main window's maps: creating them, their tabs and pages, the map list and the
 // map commands, the editing commands, zoom and find.
 #include "app/TKorvaneMainForm.h"
+#include "app/TMainFormServer.h"
 
 #include "app/MapImageFiles.h"
 #include "app/TEditCommands.h"
@@ -102,6 +103,16 @@ void TKorvaneMainForm::ShowMap(TGObjEditor *map, bool readOnly)
         FMapTab->setCurrentIndex(index);
 }
 
+void TKorvaneMainForm::AdoptDownloadedMap(TGObjEditor *map, bool isNew)
+{
+    if (isNew)
+        FMaps.append(map);
+    else
+        UpdateTab(map);
+    UpdateMapPrewiew();
+    EnableSave();
+}
+
 TGObjEditor *TKorvaneMainForm::FindMapByGUID(const QString &text) const
 {
     for (TGObjEditor *map : FMaps)
@@ -164,20 +175,22 @@ bool TKorvaneMainForm::EditMapProperties(TGObjEditor *map)
 {
     if (!map)
         return false;
-    // A published map is edited only while the server holds it locked for this
-    // user; without a server session the lock cannot be had.
-    if (map->IsPublished()) {
-        Ask(QMessageBox::Warning, QStringLiteral("Ошибка блокировки схемы"),
-            QStringLiteral("Отсутствует подключение к серверу"), QMessageBox::Ok);
+    // A published map is edited only while the server holds it locked for this user.
+    if (map->IsPublished() && !FServer->LockMap(map))
         return false;
-    }
     TMapPropertiesDialog dialog(*map, this);
     dialog.ChoosePicture = [this] { return ChoosePicture(TGPictureList::Global()); };
-    if (FHooks.Exec(dialog) != QDialog::Accepted)
-        return false;
-    dialog.Apply();
+    dialog.SetOnLine(FServer->State().OnLine && !FServer->State().OffLineMode);
+    const bool accepted = FHooks.Exec(dialog) == QDialog::Accepted;
+    if (accepted) {
+        dialog.Apply();
+        if (dialog.PublishWanted())
+            map->SetIsPublished(FServer->UploadMaps({map->GUID()}));
+    }
+    if (map->IsPublished() && map->ReadOnly())
+        FServer->UnLockMap(map->GUID());
     UpdateActions();
-    return true;
+    return accepted;
 }
 
 QList<TGObjEditor *> TKorvaneMainForm::ChooseMaps(bool &cancelled)

@@ -1,6 +1,7 @@
 // The main window's project: new, open, save and save as, the project's backups, and
 // the reading of a whole project into the window's maps and templates.
 #include "app/TKorvaneMainForm.h"
+#include "app/TMainFormServer.h"
 
 #include "app/TMapListPage.h"
 #include "app/TRecentFiles.h"
@@ -49,6 +50,9 @@ void TKorvaneMainForm::CreateProject()
     connect(PublicAction(QStringLiteral("mOpen")), &QAction::triggered, this, [this] { mOpen(); });
     connect(PublicAction(QStringLiteral("mSave")), &QAction::triggered, this, [this] { mSave(); });
     connect(PublicAction(QStringLiteral("mSaveAs")), &QAction::triggered, this, [this] { mSaveAs(); });
+    QAction *fromServer = PublicAction(QStringLiteral("mOpenNLURL"));
+    connect(fromServer, &QAction::triggered, this, [this] { FServer->NewProjectFromServer(); });
+    fromServer->setEnabled(true);
 }
 
 TGObjectList &TKorvaneMainForm::Shablon() const
@@ -76,6 +80,7 @@ void TKorvaneMainForm::mCreate()
     // The templates, the pictures and the backup properties of a new project, and one
     // new map; the menus, the grouping pages, the column sets and the comment stay.
     FProject->NewProject();
+    FServer->ProjectCleared();
     ForgetPictureChanges();
     TakeMapsFromProject();
     FillShablonTree();
@@ -115,8 +120,9 @@ void TKorvaneMainForm::mSave()
         mSaveAs();
         return;
     }
-    // Maps published on an inventory server would be sent here first; this window
-    // holds no server session, so every map goes to the file alone.
+    // Published maps go to their server first; the user may keep them as copies.
+    if (!FServer->BeforeSave())
+        return;
     LendMapsToProject();
     try {
         ShowMessages(TProjectBackup::Caption(), TProjectFile::Save(*FProject, FFileName));
@@ -232,6 +238,8 @@ bool TKorvaneMainForm::LoadProjectFromStream(QIODevice &stream, bool showMapList
         TakeMapsFromProject();
         FillShablonTree();
         RebuildUserToolBars();
+        if (!failure)
+            FServer->ProjectRead();
     }
 
     FMapTab->setUpdatesEnabled(true);

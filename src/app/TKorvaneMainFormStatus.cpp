@@ -2,6 +2,7 @@
 // rules that enable the commands, the map's context menu, double click, wheel and
 // the view mode keys, and the search over the maps.
 #include "app/TKorvaneMainForm.h"
+#include "app/TMainFormServer.h"
 
 #include "app/TCommandRules.h"
 #include "app/TFindCashe.h"
@@ -74,10 +75,17 @@ bool AddingOnMap(const TGObjEditor *map)
 
 void TKorvaneMainForm::SetROToolMode(bool readOnly)
 {
+    TGObjEditor *active = ActiveMap();
+    // A published map is locked on its server before editing and unlocked after;
+    // refused, the map and the mode stay as they were.
+    if (readOnly != FROToolMode && active && !FIsInternalROChange && active->ReadOnly() != readOnly &&
+        !FServer->ModeChangeAllowed(active, readOnly)) {
+        PublicAction(QStringLiteral("mROToolMode"))->setChecked(!FROToolMode);
+        UpdateActions();
+        return;
+    }
     if (readOnly != FROToolMode) {
-        // Maps published on a server would be locked or unlocked here; this window
-        // holds no server session, so the switch is the map's own.
-        TGObjEditor *map = ActiveMap();
+        TGObjEditor *map = active;
         if (map && !FIsInternalROChange)
             map->SetReadOnly(readOnly);
         setUpdatesEnabled(false);

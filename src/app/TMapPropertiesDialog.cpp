@@ -47,7 +47,7 @@ TMapPropertiesDialog::TMapPropertiesDialog(TGObjEditor &map, QWidget *parent)
     setWindowTitle(QStringLiteral("Свойства схемы"));
     FPages->addTab(MakeParameters(), QStringLiteral("Параметры"));
     const int publishing = FPages->addTab(MakePublishing(), QStringLiteral("Публикация"));
-    // Publishing needs an on-line server session, which this window does not hold.
+    // Publishing needs an on-line server session; the window says when there is one.
     FPages->setTabEnabled(publishing, false);
     FPages->addTab(MakeMore(), QStringLiteral("Дополнительно"));
 
@@ -125,9 +125,9 @@ QWidget *TMapPropertiesDialog::MakePublishing()
 {
     auto *page = new QWidget;
     auto *column = new QVBoxLayout(page);
-    auto *publish = new QCheckBox(QStringLiteral("Опубликовать схему на сервере NodeLedger"), page);
+    auto *publish = FPublish = new QCheckBox(QStringLiteral("Опубликовать схему на сервере NodeLedger"), page);
     publish->setChecked(FMap.IsPublished());
-    auto *force = new QCheckBox(QStringLiteral("Обязательная для загрузки схема"), page);
+    auto *force = FForceToAll = new QCheckBox(QStringLiteral("Обязательная для загрузки схема"), page);
     force->setChecked(FMap.ForceToAll());
     auto *security = new QGroupBox(QStringLiteral("Безопасность"), page);
     auto *securityColumn = new QVBoxLayout(security);
@@ -210,4 +210,16 @@ void TMapPropertiesDialog::Apply()
     FMap.SetBgAlpha(quint8(255 - FAlpha->value()));
     FMap.SetDescription(FDescription->toPlainText());
     FMap.SetTitle(FTitle->text());
+    if (FPages->isTabEnabled(1))
+        FMap.SetForceToAll(FForceToAll->isChecked());
+}
+
+void TMapPropertiesDialog::SetOnLine(bool OnLine)
+{
+    FPages->setTabEnabled(1, OnLine);
+}
+
+bool TMapPropertiesDialog::PublishWanted() const
+{
+    return FPages->isTabEnabled(1) && FPublish->isChecked();
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -25,6 +26,10 @@ public:
     // Writes the dialog's values to the map (each setter marks it changed only on a
     // real change).
     void Apply();
+    // The publishing page is usable while the server session is on-line.
+    void SetOnLine(bool OnLine);
+    // Whether the user asked to publish the map (the window uploads it).
+    bool PublishWanted() const;
 
     QLineEdit *TitleEdit() const { return FTitle; }
     QPlainTextEdit *DescriptionEdit() const { return FDescription; }
@@ -46,6 +51,8 @@ private:
 
     TGObjEditor &FMap;
     QTabWidget *FPages;
+    QCheckBox *FPublish = nullptr;
+    QCheckBox *FForceToAll = nullptr;
     QLineEdit *FTitle = nullptr;
     QPlainTextEdit *FDescription = nullptr;
     QToolButton *FColorButton = nullptr;

@@ -12,6 +12,8 @@ TShellHooks TShellHooks::Standard()
     hooks.Ask = [](QWidget *parent, QMessageBox::Icon icon, const QString &caption, const QString &text,
                    QMessageBox::StandardButtons buttons) {
         QMessageBox box(icon, caption, text, buttons, parent);
+        // Messages may carry a server's or a file's text: never read as markup.
+        box.setTextFormat(Qt::PlainText);
         return QMessageBox::StandardButton(box.exec());
     };
     hooks.OpenUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };

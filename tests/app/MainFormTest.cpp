@@ -273,7 +273,7 @@ TEST_F(MainFormTest, MenusHoldThePublicCommandsAndThoseWithoutASubsystemAreDisab
     for (const QAction *action : form->PublicActionList())
         if (action->isEnabled())
             enabled.append(action->objectName());
-    EXPECT_EQ(enabled, QStringList({"mCreate", "mOpen", "mSaveAs", "mProjProp", "mClose", "NewTab", "DeleteTab",
+    EXPECT_EQ(enabled, QStringList({"mCreate", "mOpen", "mOpenNLURL", "mSaveAs", "mProjProp", "mClose", "NewTab", "DeleteTab",
                                      "TabProp", "CloseTab", "SaveMapAs", "MapAddFromFile", "MapSelectorView",
                                      "mapExport", "mapOpen", "thMonitorShow", "mFileExecDlg", "mMenuEditor", "mToolEdit",
                                      "mCloseConsoleTab", "mForum", "mWWW", "mAbout"}));

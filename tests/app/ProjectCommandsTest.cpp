@@ -1,4 +1,7 @@
 #include "MainFormFixture.h"
+
+#include "app/TMainFormServer.h"
+#include "server/TNLServerCoonnectionManager.h"
 #include "ProjectTestSupport.h"
 #include "TestSupport.h"
 
@@ -208,7 +211,11 @@ TEST_F(ProjectCommands, OpenSaveOpenKeepsEveryBlock)
     Form->mOpen(source);
     EXPECT_TRUE(Form->Maps().isEmpty()) << "the open waits for the event loop";
     Settle();
-    EXPECT_TRUE(Asked.isEmpty()) << Asked.join(QLatin1Char('\n')).toStdString();
+    // The file names a server: nothing goes to it before the user agreed (here: no).
+    ASSERT_EQ(Asked.size(), 1);
+    EXPECT_TRUE(Asked.takeFirst().startsWith(QStringLiteral("Подключение к серверу NodeLedger|Проект связан с "
+                                                            "сервером NodeLedger:\nhttp://127.0.0.1/nl/\n")));
+    EXPECT_TRUE(Form->Server().Manager().OffLineMode());
     ASSERT_EQ(Form->Maps().size(), 2);
     EXPECT_EQ(Form->Maps().at(1)->Title(), QStringLiteral("Этаж 2"));
     EXPECT_EQ(Form->Maps().at(1)->GObjects()->Count(), 4);
@@ -314,6 +321,7 @@ TEST_F(ProjectCommands, DamagedFileIsReportedAndKeepsTheMapsReadBeforeTheDamage)
     WriteAll(good, goodBytes);
     Form->OpenProject(good, false);
     ASSERT_EQ(Form->Maps().size(), 1);
+    Asked.clear(); // the question about the file's server, asked once
 
     QByteArray bytes = ProjectBytes(2);
     // The last object of the second map carries a class no one knows.
