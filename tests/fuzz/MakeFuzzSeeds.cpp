@@ -186,12 +186,17 @@ TMapProperties Props()
     return props;
 }
 
-// A thumbnail of a few pixels: the reader takes any size, and small seeds fuzz faster.
-QImage SmallThumbnail()
+// The map stream's own parts, with a thumbnail of a few pixels in place of the full
+// 266 x 162 one: the reader takes any size, and small seeds fuzz many times faster.
+QByteArray SmallMap(TGObjectList &list, const TMapProperties &props, bool states)
 {
-    QImage image(6, 4, QImage::Format_ARGB32);
-    image.fill(0xffc0c0c0);
-    return image;
+    QImage thumbnail(6, 4, QImage::Format_ARGB32);
+    thumbnail.fill(0xffc0c0c0);
+    return Written([&](QIODevice &s) {
+        MapBmp::Write(s, thumbnail);
+        list.WriteToStream(s, states);
+        props.WriteToStream(s, !states);
+    });
 }
 
 void MapSeeds()
@@ -199,16 +204,13 @@ void MapSeeds()
     TGObjectList list;
     FillList(list);
     const TMapProperties props = Props();
-    Put("fuzz_mapstream", "every-kind.kmap", Written([&](QIODevice &s) {
-            MapStream::WriteKmap(s, TGPictureList::Global(), list, props, SmallThumbnail());
-        }));
-    Put("fuzz_mapstream", "every-kind.map", Written([&](QIODevice &s) {
-            MapStream::Write(s, SmallThumbnail(), list, props, 0);
-        }));
+    const QByteArray head = Written([&](QIODevice &s) {
+        MapStream::WriteKmapHead(s, TGPictureList::Global(), MapStream::PictureGUIDs(list, props));
+    });
+    Put("fuzz_mapstream", "every-kind.kmap", head + SmallMap(list, props, false));
+    Put("fuzz_mapstream", "every-kind.map", SmallMap(list, props, true));
     TGObjectList none;
-    Put("fuzz_mapstream", "empty.map", Written([&](QIODevice &s) {
-            MapStream::Write(s, QImage(), none, TMapProperties(), gswfNoWriteObjStates);
-        }));
+    Put("fuzz_mapstream", "empty.map", SmallMap(none, TMapProperties(), false));
 }
 
 void ObjectListSeeds()
