@@ -55,9 +55,11 @@ for target in "${targets[@]}"; do
   set -e
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   found=$(find "$findings" -type f | wc -l)
+  # crash-, leak-, timeout-, oom- or slow-unit- (an input that took over 10 s)
+  kinds=$(find "$findings" -type f -printf '%f\n' | sed 's/-[0-9a-f]*$//' | sort | uniq -c | awk '{printf " %s %s", $1, $2}')
   if ((code != 0 || found > 0)); then
     failed=1
-    summary+=("$(printf '%-22s %12s executions  %d findings (exit %d, see %s)' "$target" "${execs:-?}" "$found" "$code" "$log")")
+    summary+=("$(printf '%-22s %12s executions  %d findings:%s (exit %d, see %s)' "$target" "${execs:-?}" "$found" "$kinds" "$code" "$log")")
   else
     summary+=("$(printf '%-22s %12s executions  0 findings' "$target" "${execs:-?}")")
   fi
