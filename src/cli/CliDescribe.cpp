@@ -36,6 +36,12 @@ QJsonObject DescribePicture(TGPictureList &store, int index)
     o.insert(QStringLiteral("size"), bytes.size());
     o.insert(QStringLiteral("width"), image.isNull() ? QJsonValue() : QJsonValue(image.width()));
     o.insert(QStringLiteral("height"), image.isNull() ? QJsonValue() : QJsonValue(image.height()));
+    // Whether the map can show it: a picture that does not decode is drawn as the
+    // placeholder, which a checker of the file wants to hear about.
+    const bool decodable = store.IsDecoded(index);
+    o.insert(QStringLiteral("decodable"), decodable);
+    if (!decodable)
+        o.insert(QStringLiteral("error"), bytes.isEmpty() ? QStringLiteral("no picture bytes") : reader.errorString());
     return o;
 }
 

@@ -10,8 +10,8 @@ struct TMapProperties;
 // and an object read the same, key for key, whichever file they came from.
 namespace cli {
 
-// guid, format, size, width, height per picture (null format/width/height when the
-// bytes do not decode).
+// guid, format, size, width, height and decodable per picture (null format, width and
+// height and an error text when the bytes do not decode).
 QJsonArray DescribePictures(TGPictureList &store);
 // Every stored map property, as stored (a map opens for viewing whatever readOnly says).
 QJsonObject DescribeMapProperties(const TMapProperties &props);

@@ -16,6 +16,12 @@
 
 namespace cli {
 
+namespace {
+bool gComplained = false;
+} // namespace
+
+bool Complained() { return gComplained; }
+
 bool Complain(QTextStream &err, const QString &subject, const QString &message)
 {
     static const QRegularExpression breaks(QStringLiteral("\\s*[\\r\\n]+\\s*"));
@@ -26,6 +32,7 @@ bool Complain(QTextStream &err, const QString &subject, const QString &message)
         if (!c.isPrint())
             c = QLatin1Char('?');
     err << "korvanectl: " << subject << ": " << line << Qt::endl;
+    gComplained = true;
     return false;
 }
 

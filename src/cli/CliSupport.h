@@ -20,6 +20,8 @@ constexpr int kExitUsage = 2;
 // message become blanks, so scripts can take the error line by line); returns false,
 // so that a loader can `return Complain(...)`.
 bool Complain(QTextStream &err, const QString &subject, const QString &message);
+// Whether Complain has written its line in this run.
+bool Complained();
 // Writes the object as indented JSON; returns 0, the verb's exit code.
 int PrintJson(QTextStream &out, const QJsonObject &root);
 // False after telling err that the name is a folder or not a plain file (a device, a

@@ -1,7 +1,9 @@
+#include "CliQtMessages.h"
 #include "CliSupport.h"
 #include "CliVerb.h"
 
 #include "core/EKorvaneError.h"
+#include "platform/PrivateStderr.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -9,17 +11,6 @@
 #include <cstdio>
 
 namespace {
-
-QtMessageHandler gQtHandler = nullptr;
-
-// Qt's note about a missing runtime folder says nothing about the files at hand, yet
-// would come first on stderr of every run on a machine without a desktop session.
-void QuietQtMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths:")))
-        return;
-    gQtHandler(type, context, message);
-}
 
 void PrintUsage(QTextStream &stream)
 {
@@ -54,10 +45,13 @@ int main(int argc, char **argv)
     // Rendering needs a GUI application object but never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    gQtHandler = qInstallMessageHandler(QuietQtMessages);
+    // Every line on stderr is korvanectl's own: what Qt and the libraries under it
+    // would say there is held back (see CliQtMessages.h).
+    FILE *const errFile = PrivateStderr::Take();
+    cli::HoldQtMessages(errFile);
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
-    QTextStream err(stderr);
+    QTextStream err(errFile);
     QStringList args = app.arguments().mid(1);
     const QString verb = args.isEmpty() ? QString() : args.takeFirst();
     if (IsHelp(verb)) {
@@ -69,6 +63,11 @@ int main(int argc, char **argv)
             continue;
         try {
             const int code = candidate.run(args, out, err);
+            if (code == cli::kExitFailed && !cli::Complained()) {
+                // A failure Qt alone knows the reason for (an image too large to make).
+                const QString why = cli::LastQtWarning();
+                cli::Complain(err, verb, why.isEmpty() ? QStringLiteral("failed") : why);
+            }
             return StdoutWritten(out, err) ? code : cli::kExitFailed;
         } catch (const EKorvaneError &e) {
             cli::Complain(err, verb, e.Message());

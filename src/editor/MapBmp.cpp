@@ -8,6 +8,9 @@
 #include <QIODevice>
 #include <QtEndian>
 
+#include <climits>
+#include <cstdlib>
+
 namespace {
 
 constexpr int FileHeaderSize = 14;
@@ -75,9 +78,13 @@ qint64 Read(QIODevice &Stream, QImage &Image)
     n += StreamIO::ReadBytes(Stream, qint64(size) - FileHeaderSize, rest);
     // Only the thumbnail's own size is worth decoding; anything else is shown as none.
     if (rest.size() >= InfoHeaderSize) {
-        const qint32 w = qFromLittleEndian<qint32>(rest.constData() + 4);
-        const qint32 h = qFromLittleEndian<qint32>(rest.constData() + 8);
-        if (w > 0 && w <= 4096 && qAbs(h) <= 4096)
+        const qint64 w = qFromLittleEndian<qint32>(rest.constData() + 4);
+        const qint64 h = qFromLittleEndian<qint32>(rest.constData() + 8);
+        // The sign only tells the row order; a height whose size has no 32-bit value
+        // cannot be a picture any reader draws.
+        if (h == INT_MIN)
+            throw BadThumbnail();
+        if (w > 0 && w <= 4096 && std::abs(h) <= 4096)
             Image.loadFromData(header + rest, "BMP");
     }
     return n;

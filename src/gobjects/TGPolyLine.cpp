@@ -27,15 +27,17 @@ int Saturated(qint64 v)
     return int(std::clamp<qint64>(v, INT_MIN, INT_MAX));
 }
 
-int RoundedDistance(const QPoint &a, const QPoint &b)
+// Differences of file coordinates need 33 bits, their distances 34: all of it is
+// reckoned in 64 bits, where a line anywhere in the int plane stays exact.
+qint64 RoundedDistance(const QPoint &a, const QPoint &b)
 {
-    return RoundEven(std::hypot(double(a.x() - b.x()), double(a.y() - b.y())));
+    return qint64(std::nearbyint(std::hypot(double(a.x()) - b.x(), double(a.y()) - b.y())));
 }
 
-// A square of half-size h around p; left and top inside, right and bottom outside.
-TRect Around(const QPoint &p, int h)
+// Within the square of half-size h around p; left and top inside, right and bottom outside.
+bool Near(const QPoint &p, qint64 h, const QPoint &t)
 {
-    return TRect(p.x() - h, p.y() - h, p.x() + h, p.y() + h);
+    return t.x() >= p.x() - h && t.x() < p.x() + h && t.y() >= p.y() - h && t.y() < p.y() + h;
 }
 
 } // namespace
@@ -115,25 +117,23 @@ TRect TGPolyLine::GetBoundsRect()
 // index, SegmentBase - Index, or NoHit.
 int TGPolyLine::SegmentHit(int Index, const QPoint &T) const
 {
-    const int h = HandleSize;
+    const qint64 h = HandleSize;
     const QPoint P = FPoints.Items(Index), Q = FPoints.Items(Index + 1);
-    const TRect box = TRect(std::min(P.x(), Q.x()), std::min(P.y(), Q.y()), std::max(P.x(), Q.x()),
-                            std::max(P.y(), Q.y()))
-                          .Inflate(h, h);
-    if (!box.Contains(T))
+    if (T.x() < std::min(P.x(), Q.x()) - h || T.x() >= std::max(P.x(), Q.x()) + h ||
+        T.y() < std::min(P.y(), Q.y()) - h || T.y() >= std::max(P.y(), Q.y()) + h)
         return NoHit;
-    if (Around(P, h).Contains(T))
+    if (Near(P, h, T))
         return Index;
-    if (Around(Q, h).Contains(T))
+    if (Near(Q, h, T))
         return Index + 1;
     if (P.x() == Q.x())
         return SegmentBase - Index; // the box is the vertical strip itself
-    const double k = double(P.y() - Q.y()) / double(P.x() - Q.x());
+    const double k = double(qint64(P.y()) - Q.y()) / double(qint64(P.x()) - Q.x());
     const double e = std::abs(T.y() - k * T.x() - (P.y() - k * P.x())) / std::sqrt(k * k + 1);
-    if (e > 2 * h + FWidth)
+    if (e > double(2 * h + FWidth))
         return NoHit;
-    const int a = RoundedDistance(T, P), b = RoundedDistance(T, Q), c = RoundedDistance(P, Q);
-    return a + b <= e + c ? SegmentBase - Index : NoHit;
+    const qint64 a = RoundedDistance(T, P), b = RoundedDistance(T, Q), c = RoundedDistance(P, Q);
+    return double(a + b) <= e + double(c) ? SegmentBase - Index : NoHit;
 }
 
 int TGPolyLine::HitTest(const QPoint &Pt) const
@@ -273,10 +273,11 @@ void TGPolyLine::PaintTo(QPainter &ACanvas, const QPoint &TopLeft)
     if (Selected() && FHotLine >= 0 && FHotLine + 1 < pts.size()) {
         ACanvas.save();
         ACanvas.setRenderHint(QPainter::Antialiasing, true);
-        QPen pen(AlphaColor(clHighlight, FTransparent), FWidth + 4);
+        const int width = Saturated(qint64(FWidth) + 4);
+        QPen pen(AlphaColor(clHighlight, FTransparent), width);
         pen.setCapStyle(Qt::FlatCap);
         ACanvas.setPen(pen);
-        const double shift = LinePainter::PixelShift(FWidth + 4);
+        const double shift = LinePainter::PixelShift(width);
         ACanvas.translate(shift, shift);
         ACanvas.drawLine(pts[FHotLine], pts[FHotLine + 1]);
         ACanvas.restore();

@@ -4,6 +4,7 @@
 #include "ProgramRun.h"
 #include "TestSupport.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -175,10 +176,9 @@ QByteArray MenuList(bool root)
     return root ? b + QByteArray("Exec List Frame") + I32(0) : b;
 }
 
-QByteArray Net(const std::vector<QByteArray> &maps)
+QByteArray Net(const std::vector<QByteArray> &maps, const QByteArray &store = Store({{kPng, Png(8, 8)}, {kBmp, Bmp(4, 3)}}))
 {
-    QByteArray b = QByteArray("NetMap bin data file") + Store({{kPng, Png(8, 8)}, {kBmp, Bmp(4, 3)}}) +
-                   ObjectList({}) + I32(int(maps.size()));
+    QByteArray b = QByteArray("NetMap bin data file") + store + ObjectList({}) + I32(int(maps.size()));
     for (const QByteArray &m : maps)
         b += m;
     return b + MenuList(true) + MenuList(false) + I32(0) + I32(0) + U8(0) + Str(QString()) + Str(QString()) + U8(0) +
@@ -479,4 +479,66 @@ TEST(KorvanectlUsage, HelpOnStdoutMistakesOnStderr)
         EXPECT_TRUE((c.onStdout ? r.out : r.err).contains(c.text)) << r.out.constData() << r.err.constData();
         EXPECT_TRUE((c.onStdout ? r.err : r.out).isEmpty());
     }
+}
+
+// Pictures that do not decode are the file's business, told in the JSON; what Qt and
+// the image and font libraries would say about them never reaches stderr.
+TEST_F(HandMadeFiles, UndecodablePicturesAreDescribedNotPrinted)
+{
+    QByteArray badCrc = Png(7, 5);
+    badCrc[29] = char(badCrc[29] ^ 0x5A); // the IHDR chunk's checksum
+    QByteArray cutJpeg;
+    {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(0xff336699);
+        QBuffer buffer(&cutJpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(image.save(&buffer, "JPEG"));
+    }
+    cutJpeg.chop(2); // no end marker
+    const QString kJpeg = QStringLiteral("{33333333-4444-5555-6666-777777777777}");
+    const QString kText = QStringLiteral("{44444444-5555-6666-7777-888888888888}");
+    struct Picture
+    {
+        QString guid;
+        QByteArray bytes;
+        bool decodable;
+    };
+    // A JPEG without its end marker still shows (libjpeg only warns).
+    const Picture pictures[] = {{kPng, badCrc, false},
+                                {kBmp, Bmp(4, 3), true},
+                                {kJpeg, cutJpeg, true},
+                                {kText, QByteArray("no picture here"), false}};
+    std::vector<std::pair<QString, QByteArray>> entries;
+    for (const Picture &p : pictures)
+        entries.emplace_back(p.guid, p.bytes);
+    // Text of many scripts under a face no machine has, as a damaged record holds it.
+    QByteArray strange = Text(150, 40, QStringLiteral("ऄ ก ༀ ሀ ᚠ ⴰ ꦄ ᜀ ﷺ 𐌰"));
+    strange.replace(QByteArray("A\0r\0i\0a\0l\0", 10), QByteArray("\x01\xD8Z\0q\0\0\0\0\0", 10));
+    const std::vector<QByteArray> objects = {Icon(20, 30, QStringLiteral("Сервер"), QString(), kPng), strange};
+    const QByteArray map = MapStream(objects, QStringLiteral("Карта"));
+    const std::pair<const char *, QByteArray> files[] = {
+        {"set.kpics", Store(entries)},
+        {"map.kmap", QByteArray("Korvane Map File --- ") + Store(entries) + map},
+        {"plant.net", Net({map}, Store(entries))},
+    };
+    for (const auto &[name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const QJsonArray described = Dump(QString::fromLatin1(name), bytes).value(QStringLiteral("pictures")).toArray();
+        ASSERT_EQ(described.size(), int(std::size(pictures)));
+        for (int i = 0; i < described.size(); ++i) {
+            const QJsonObject p = described[i].toObject();
+            const bool good = pictures[i].decodable;
+            SCOPED_TRACE(pictures[i].guid.toStdString());
+            EXPECT_EQ(p.value(QStringLiteral("guid")).toString(), pictures[i].guid);
+            EXPECT_EQ(p.value(QStringLiteral("decodable")), QJsonValue(good));
+            EXPECT_EQ(p.contains(QStringLiteral("error")), !good);
+            EXPECT_EQ(p.value(QStringLiteral("width")).isNull(), !good);
+        }
+    }
+    // Drawing the damaged picture and the strange text says nothing either.
+    const QString png = Path(QStringLiteral("out.png"));
+    const TRun r = Korvanectl({QStringLiteral("render"), Path(QStringLiteral("map.kmap")), QStringLiteral("-o"), png});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.constData();
 }

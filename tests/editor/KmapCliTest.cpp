@@ -1,6 +1,7 @@
 #include "ProgramRun.h"
 #include "EditorTestSupport.h"
 
+#include "editor/MapStream.h"
 #include "editor/TGObjEditor.h"
 #include "gobjects/TGArc.h"
 #include "gobjects/TGObjectList.h"
@@ -108,17 +109,23 @@ TEST(KmapCli, DamagedFilesAreReportedNotRendered)
         QByteArray content;
         const char *message;
     };
+    // A thumbnail height of INT_MIN has no magnitude in 32 bits.
+    QByteArray lowestHeight = bytes;
+    lowestHeight.replace(bytes.indexOf("BM", MapStream::KmapMarker().size()) + 22, 4, QByteArray("\x00\x00\x00\x80", 4));
     for (const Case &c : {Case{bytes.left(bytes.size() - 3), "Неожиданный конец потока схемы."},
-                          Case{QByteArray("hello"), "not a map file"}}) {
+                          Case{QByteArray("hello"), "not a map file"},
+                          Case{lowestHeight, "Неверный формат эскиза схемы."}}) {
         const QString bad = WorkDir() + QStringLiteral("/bad.kmap");
         QFile out(bad);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(c.content);
         out.close();
-        QByteArray err;
-        EXPECT_EQ(RunCtl({QStringLiteral("render"), bad, QStringLiteral("-o"), WorkDir() + QStringLiteral("/bad.png")},
-                      nullptr, &err),
-                  1);
-        EXPECT_TRUE(QString::fromUtf8(err).contains(QString::fromUtf8(c.message))) << err.constData();
+        for (const QStringList &args : {QStringList{QStringLiteral("render"), bad, QStringLiteral("-o"),
+                                                    WorkDir() + QStringLiteral("/bad.png")},
+                                        QStringList{QStringLiteral("dump"), bad}}) {
+            QByteArray err;
+            EXPECT_EQ(RunCtl(args, nullptr, &err), 1) << c.message << " " << args[0].toStdString();
+            EXPECT_TRUE(QString::fromUtf8(err).contains(QString::fromUtf8(c.message))) << err.constData();
+        }
     }
 }

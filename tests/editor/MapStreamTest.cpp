@@ -14,6 +14,8 @@
 #include <QImage>
 #include <QtEndian>
 
+#include <climits>
+
 #include <gtest/gtest.h>
 
 using testsupport::Hex;
@@ -280,4 +282,47 @@ TEST(Kmap, CarriesThePicturesOfIconsPictureObjectsAndBackground)
     ASSERT_TRUE(MapStream::ReadKmapHead(buf, carried));
     EXPECT_EQ(carried.Count(), 3);
     EXPECT_EQ(carried.GetItemStream(carried.GUIDToIdx(pics.IdxToGUID(b))), PngBytes(qRgb(2, 2, 2)));
+}
+
+// The thumbnail's height is signed (its sign gives the row order), so its size must be
+// taken without overflow; one that no picture can have fails the read.
+TEST(MapStream, ThumbnailHeightsAtTheIntLimits)
+{
+    QImage picture(4, 3, QImage::Format_ARGB32);
+    picture.fill(0xff102030);
+    QByteArray good;
+    {
+        QBuffer buf(&good);
+        buf.open(QIODevice::WriteOnly);
+        MapBmp::Write(buf, picture);
+    }
+    struct Case
+    {
+        qint32 height;
+        bool throws;
+        bool decodes;
+    } cases[] = {
+        {3, false, true},
+        {-3, false, true}, // top-down rows
+        {4097, false, false},
+        {INT_MAX, false, false},
+        {INT_MIN + 1, false, false},
+        {INT_MIN, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.height);
+        QByteArray bytes = good + "after";
+        qToLittleEndian<qint32>(c.height, bytes.data() + 22);
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::ReadOnly);
+        QImage thumb;
+        if (c.throws) {
+            EXPECT_THROW(MapBmp::Read(buf, thumb), EKorvaneError);
+            continue;
+        }
+        EXPECT_EQ(MapBmp::Read(buf, thumb), good.size()) << "the stream goes on after the pixels";
+        EXPECT_EQ(thumb.isNull(), !c.decodes);
+        if (c.decodes)
+            EXPECT_EQ(thumb.size(), QSize(4, 3));
+    }
 }

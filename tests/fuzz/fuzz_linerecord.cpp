@@ -6,6 +6,7 @@
 #include "gobjects/TFont.h"
 #include "gobjects/TGArc.h"
 #include "gobjects/TGPolyLine.h"
+#include "hosts/THostContainerList.h"
 
 #include <QBuffer>
 
@@ -85,6 +86,12 @@ void FuzzLine(QByteArray bytes, bool arc)
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    THostContainerList::Instance(); // lines carry host links
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -7,6 +7,7 @@
 #include "gobjects/TAbstractGObject.h"
 #include "gobjects/TGObjectList.h"
 #include "gobjects/TGPictureList.h"
+#include "hosts/THostContainerList.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -26,6 +27,7 @@ void EnsureApp()
         static char *argv[] = {name, nullptr};
         auto *a = new QGuiApplication(argc, argv);
         EditorObjectKinds::RegisterMapClasses();
+        THostContainerList::Instance(); // the host links objects carry
         return a;
     }();
     (void)app;

@@ -2,9 +2,11 @@
 // is a list or an EKorvaneError, and what was read writes back and reads again.
 #include "core/EKorvaneError.h"
 #include "core/StreamIO.h"
+#include "editor/EditorObjectKinds.h"
 #include "gobjects/TAbstractGObject.h"
 #include "gobjects/TGObgectAbstractData.h"
 #include "gobjects/TGObjectList.h"
+#include "hosts/THostContainerList.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -61,6 +63,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
     TAbstractGObject::RegisterClass<TFuzzBox>();
+    // Every real kind of object and data record, so the seeds' records read through.
+    EditorObjectKinds::RegisterMapClasses();
+    THostContainerList::Instance();
     return 0;
 }
 

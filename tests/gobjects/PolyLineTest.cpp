@@ -134,6 +134,46 @@ TEST(PolyLine, HitTest)
     EXPECT_EQ(single.HitTest({0, 0}), -2);
 }
 
+// Points and widths from a damaged file may sit at the ends of the int range: the test
+// must neither overflow nor lose the line there.
+TEST(PolyLine, HitTestAtTheIntLimits)
+{
+    struct Case
+    {
+        const char *what;
+        QPoint from, to;
+        int width;
+        QPoint pt;
+        int expected;
+    };
+    const Case cases[] = {
+        {"diagonal across the plane, middle", {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, 0, {0, 0}, -10000},
+        {"diagonal across the plane, first end", {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, 0, {INT_MIN, INT_MIN}, 0},
+        {"diagonal across the plane, last end", {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, 0, {INT_MAX, INT_MAX}, 1},
+        {"diagonal across the plane, far corner", {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, 0, {INT_MAX, INT_MIN}, -2},
+        {"steep line to the far corner", {INT_MAX, INT_MIN}, {INT_MIN + 1, INT_MAX}, 0, {0, 0}, -10000},
+        {"vertical line at the right end", {INT_MAX, 0}, {INT_MAX, 100}, 0, {INT_MAX, 50}, -10000},
+        {"horizontal line at the top end", {-100, INT_MIN}, {100, INT_MIN}, 0, {0, INT_MIN}, -10000},
+        {"horizontal line at the top end, below", {-100, INT_MIN}, {100, INT_MIN}, 0, {0, INT_MIN + 3}, -2},
+        {"widest pen, on the line", {0, 0}, {1000, 10}, INT_MAX, {500, 7}, -10000},
+        {"widest pen, outside the box", {0, 0}, {1000, 10}, INT_MAX, {500, 13}, -2},
+        {"negative widest pen", {0, 0}, {1000, 10}, INT_MIN, {500, 5}, -2},
+        {"ordinary line, ordinary press", {10, 10}, {110, 10}, 2, {60, 12}, -10000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool arc : {false, true}) {
+            std::unique_ptr<TGPolyLine> line = arc ? std::make_unique<TGArc>() : std::make_unique<TGPolyLine>();
+            line->SetStates(TGObjectStates({goEditorMode}));
+            line->Points().Add(c.from);
+            line->Points().Add(c.to);
+            line->SetWidth(c.width);
+            EXPECT_EQ(line->HitTest(c.pt), c.expected);
+            EXPECT_EQ(line->PtInObject(c.pt), c.expected != -2) << (arc ? "arc" : "line");
+        }
+    }
+}
+
 TEST(PolyLine, PressSelectsVertexOrSegment)
 {
     TLineOnList l({{0, 0}, {100, 0}, {100, 100}, {200, 100}});
