@@ -140,6 +140,7 @@ TKorvaneMainForm::TKorvaneMainForm(QWidget *parent)
     SetROToolMode(true);
     CreateTimers();
     WireDialogCommands();
+    WireUpdater();
 }
 
 TKorvaneMainForm::~TKorvaneMainForm() = default;
@@ -193,7 +194,7 @@ void TKorvaneMainForm::CreateCommands()
                 &TKorvaneMainForm::UpdateWelcomeCommands);
     FWelcomeSamples = new QAction(QStringLiteral("Примеры схем"), this);
     FWelcomeSamples->setObjectName(QStringLiteral("WPSamples"));
-    FWelcomeSamples->setEnabled(false);
+    connect(FWelcomeSamples, &QAction::triggered, this, &TKorvaneMainForm::OpenSamples);
 }
 
 void TKorvaneMainForm::CreateCentre()
@@ -488,8 +489,10 @@ void TKorvaneMainForm::FirstShow()
 {
     const bool autoCheck = TSConf::Instance().GetValue(QStringLiteral("AutoCheckUpdate"), "1") == QLatin1String("1");
     FAutoCheckUpdate->setChecked(autoCheck);
-    if (autoCheck)
+    if (autoCheck) {
+        StartSilentUpdateCheck();
         FOnLineUpdateTimer->start();
+    }
 
     LoadWindowPos(this, kWndPosKey, QString());
     QTimer::singleShot(0, this, &TKorvaneMainForm::ShowLoadWarning);
@@ -498,6 +501,7 @@ void TKorvaneMainForm::FirstShow()
         OpenProject(FCommandLineProject, true);
         return;
     }
+    LoadDefaultProject();
     ShowWelcomePage();
 }
 
@@ -573,12 +577,6 @@ void TKorvaneMainForm::SetMenuHost(QObject *menuHost)
 void TKorvaneMainForm::SetAutoCheckUpdate(bool on)
 {
     TSConf::Instance().SetValue(QStringLiteral("AutoCheckUpdate"), on ? "1" : "0");
-}
-
-void TKorvaneMainForm::OnLineUpdateTimerTick()
-{
-    // No check is running, so there is nothing to wait for.
-    FOnLineUpdateTimer->stop();
 }
 
 void TKorvaneMainForm::ProgressAnimationTick()

@@ -280,6 +280,12 @@ private:
     void ScrollToSelection(TGObjEditor *map);
     void OpenUrl(const QString &address);
     void SetAutoCheckUpdate(bool on);
+    // The projects that come with the program (TKorvaneMainFormDefaults.cpp).
+    void LoadDefaultProject();
+    void OpenSamples();
+    // The update check (TKorvaneMainFormUpdates.cpp).
+    void WireUpdater();
+    void StartSilentUpdateCheck();
     void OnLineUpdateTimerTick();
     void ProgressAnimationTick();
 

@@ -305,7 +305,7 @@ TEST_F(MainFormTest, MenusHoldThePublicCommandsAndThoseWithoutASubsystemAreDisab
     EXPECT_TRUE(page->Link(QStringLiteral("WPOpen"))->isEnabled());
     // Without maps the link adds the first map to the project at hand.
     EXPECT_TRUE(page->Link(QStringLiteral("WPNewProject"))->isEnabled());
-    EXPECT_FALSE(page->Link(QStringLiteral("WPSamples"))->isEnabled());
+    EXPECT_TRUE(page->Link(QStringLiteral("WPSamples"))->isEnabled());
     EXPECT_TRUE(page->Link(QStringLiteral("WPForum"))->isEnabled());
 }
 

@@ -36,7 +36,8 @@ protected:
         Form = MakeForm();
         Form->show();
         Settle();
-        Form->NewTab(false);
+        // A new project: no templates or pictures of the default project in the way.
+        Form->mCreate();
         Map = Form->Maps().last();
         Settle();
     }

@@ -64,6 +64,8 @@ protected:
         Form = MakeForm();
         Form->show();
         Settle();
+        // The maps of these tests bring their own pictures.
+        ResetSavedStore();
     }
     TGObjEditor *AddMap(const QString &title)
     {

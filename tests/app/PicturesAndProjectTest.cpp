@@ -43,7 +43,8 @@ protected:
         Form = MakeForm();
         Form->show();
         Settle();
-        Form->NewTab(false);
+        // A new project: the default project's pictures and templates are not in the way.
+        Form->mCreate();
         Map = Form->Maps().last();
         Form->Hooks().ChooseFiles = [this](QWidget *, TShellHooks::TFileDialog kind, const QString &filter,
                                            const QString &ext, int &) {
@@ -340,7 +341,8 @@ protected:
         Form = MakeForm();
         Form->show();
         Settle();
-        Form->NewTab(false);
+        // A new project, with the backup properties of one.
+        Form->mCreate();
         Form->Maps().last()->SetChanged(false);
         Form->UpdateActions();
     }

@@ -15,6 +15,8 @@ int main(int argc, char **argv)
     // types and keep project backups there.
     qputenv("XDG_DATA_HOME", QDir(configDir.path()).filePath(QStringLiteral("xdg-data")).toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", QDir(configDir.path()).filePath(QStringLiteral("xdg-config")).toLocal8Bit());
+    // The program's own update check stays on this machine: a closed local port.
+    qputenv("KORVANE_UPDATE_SERVER", "http://127.0.0.1:9/");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

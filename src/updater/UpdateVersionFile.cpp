@@ -1,0 +1,60 @@
+#include "updater/UpdateVersionFile.h"
+
+#include <QStringList>
+
+namespace {
+
+struct TTag
+{
+    const char *Text;
+    QString TUpdateVersionFile::*Field;
+};
+
+constexpr int kTagLength = 38;
+
+const TTag kTags[] = {
+    {"{7734C7FF-FDE6-4E97-962D-C451AD95404C}", &TUpdateVersionFile::NewVersion},
+    {"{BCC865CC-1E4B-47DD-B175-DCC97B10DEF4}", &TUpdateVersionFile::NewVersionDig},
+    {"{7A3B647D-B5DA-446B-8A3B-C62660BACA67}", &TUpdateVersionFile::DlUrl},
+    {"{41FD66FB-1818-49DF-8BC5-D314B840B28D}", &TUpdateVersionFile::DlFileName},
+    // The package's hash: what the signature vouches for reaches the downloaded bytes.
+    {"{5F0C2B7E-8A41-4C3D-9E6B-2D7A1F4C8B90}", &TUpdateVersionFile::Sha256},
+};
+
+} // namespace
+
+TUpdateVersionFile TUpdateVersionFile::Parse(const QString &Text)
+{
+    TUpdateVersionFile file;
+    QStringList lines = Text.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    for (int i = int(lines.size()) - 1; i >= 0; --i) {
+        for (const TTag &tag : kTags) {
+            if (lines[i].startsWith(QLatin1String(tag.Text, kTagLength))) {
+                file.*tag.Field = lines[i].mid(kTagLength);
+                lines.removeAt(i);
+                break;
+            }
+        }
+    }
+    file.Notes = lines.join(QLatin1Char('\n'));
+    return file;
+}
+
+bool TUpdateVersionFile::IsNewer() const
+{
+    return NewVersionDig.compare(ThisVersionDig(), Qt::CaseInsensitive) > 0;
+}
+
+bool TUpdateVersionFile::HasPlainFileName() const
+{
+    static const QString forbidden = QStringLiteral("/\\");
+    if (DlFileName.isEmpty() || DlFileName == QLatin1String(".") || DlFileName == QLatin1String(".."))
+        return false;
+    for (const QChar c : DlFileName)
+        if (forbidden.contains(c) || c.unicode() < 0x20)
+            return false;
+    return true;
+}
