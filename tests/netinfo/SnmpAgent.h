@@ -1,0 +1,43 @@
+#pragma once
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// snmpd started by the test on 127.0.0.1 and a free port, serving only the objects
+// given as "OID TYPE VALUE" lines (through a pass_persist script); stopped with the
+// object. Ok() is false with the reason when snmpd cannot run here.
+class SnmpAgent
+{
+public:
+    explicit SnmpAgent(const QString &objects);
+    ~SnmpAgent();
+
+    bool Ok() const { return FOk; }
+    QString Reason() const { return FReason; }
+    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(FPort); }
+
+private:
+    QTemporaryDir FDir;
+    QProcess FProcess;
+    quint16 FPort = 0;
+    bool FOk = false;
+    QString FReason;
+};
+
+// A UDP port on 127.0.0.1 that takes requests and never answers.
+class SilentAgent
+{
+public:
+    SilentAgent();
+    ~SilentAgent();
+    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(FPort); }
+
+private:
+    int FSocket = -1;
+    quint16 FPort = 0;
+};
+
+// A port on 127.0.0.1 nobody listens on right now.
+quint16 FreeUdpPort();
