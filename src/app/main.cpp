@@ -1,6 +1,7 @@
 #include "app/TKorvaneMainForm.h"
 #include "app/TQtRussianTexts.h"
 #include "core/TSConf.h"
+#include "platform/IcmpSockets.h"
 
 #include <QApplication>
 #include <QTranslator>
@@ -10,6 +11,9 @@
 
 int main(int argc, char **argv)
 {
+    // Before Qt reads plugin paths from the environment: the ICMP sockets are opened
+    // while the raw-socket right may still be there, then every right is given up.
+    platform::IcmpSockets::PrepareAndDropPrivileges();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvane"));
     QApplication::setOrganizationName(QStringLiteral("Halvo"));

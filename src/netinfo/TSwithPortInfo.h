@@ -18,7 +18,6 @@ struct TSwithSchemeRow;
 // and the connection scheme of its ports matched to the project's known nodes.
 class TSwithPortInfo : public QWidget, private TSwithInfoReceiver
 {
-    Q_OBJECT
 public:
     explicit TSwithPortInfo(QWidget *parent = nullptr);
     ~TSwithPortInfo() override;

@@ -134,3 +134,58 @@ SilentAgent::~SilentAgent()
     if (FSocket >= 0)
         close(FSocket);
 }
+
+namespace switchmib {
+
+const QString kIf = QStringLiteral("1.3.6.1.2.1.2.2.1");
+const QString kPortIf = QStringLiteral("1.3.6.1.2.1.17.1.4.1.2");
+const QString kFdb = QStringLiteral("1.3.6.1.2.1.17.4.3.1.2");
+
+QString Interface(int index, const QString &descr, const QString &speed, int oper, int lastChangeTicks,
+                  int inOctets)
+{
+    return QStringLiteral("%1.1.%2 integer %2\n%1.2.%2 string %3\n%1.3.%2 integer 6\n%1.5.%2 gauge %4\n"
+                          "%1.6.%2 octet 00 1A 2B 3C 4D %5\n%1.8.%2 integer %6\n%1.9.%2 timeticks %7\n"
+                          "%1.10.%2 counter %8\n")
+        .arg(kIf).arg(index).arg(descr, speed)
+        .arg(index, 2, 16, QLatin1Char('0'))
+        .arg(oper).arg(lastChangeTicks).arg(inOctets);
+}
+
+QString Bridge(int port, int ifIndex)
+{
+    return QStringLiteral("%1.%2 integer %3\n").arg(kPortIf).arg(port).arg(ifIndex);
+}
+
+QString Seen(const QString &macTail, int port)
+{
+    return QStringLiteral("%1.%2 integer %3\n").arg(kFdb, macTail).arg(port);
+}
+
+QString SwitchObjects()
+{
+    QString mib = QStringLiteral(
+        "1.3.6.1.2.1.1.1.0 string Test switch\n"
+        "1.3.6.1.2.1.1.3.0 timeticks 9006100\n"
+        "1.3.6.1.2.1.1.6.0 string Server room\n"
+        "1.3.6.1.2.1.2.1.0 integer 3\n"
+        "1.3.6.1.2.1.25.1.2.0 octet 07 EA 0C 10 14 0F 23 00 2B 03 00\n"
+        "1.3.6.1.4.1.2021.100.4.0 string Dec 16 2026\n");
+    mib += Interface(1, QStringLiteral("port1"), QStringLiteral("100000000"), 1, 360000, 1536);
+    mib += Interface(2, QStringLiteral("uplink"), QStringLiteral("4294967295"), 1, 8640000, 1024);
+    mib += Interface(10, QStringLiteral("fibre"), QStringLiteral("4294967295"), 2, 0, 0);
+    mib += QStringLiteral("1.3.6.1.2.1.31.1.1.1.15.2 gauge 10000\n");
+    mib += Bridge(1, 1) + Bridge(2, 2) + Bridge(3, 10) + Bridge(4, 99);
+    mib += Seen(QStringLiteral("0.17.34.51.68.85"), 1);
+    mib += Seen(QStringLiteral("0.17.34.51.68.86"), 2) + Seen(QStringLiteral("0.17.34.51.68.87"), 2) +
+           Seen(QStringLiteral("0.17.34.51.68.88"), 2);
+    mib += Seen(QStringLiteral("0.17.34.51.68.89"), 4);        // bridge port without interface row
+    mib += Seen(QStringLiteral("0.17.34.51.68.300"), 3);       // not an octet
+    mib += Seen(QStringLiteral("0.17.34.51.68.90.1"), 3);      // seven numbers
+    mib += Seen(QStringLiteral("0.17.34.51.69.1"), 3);
+    mib += QStringLiteral("loop %1.0.17.34.51.69.1 %1.0.17.34.51.69.1\n").arg(kFdb);
+    mib += Seen(QStringLiteral("0.17.34.51.69.2"), 3);         // never reached: the walk went in a circle
+    return mib;
+}
+
+} // namespace switchmib

@@ -41,3 +41,19 @@ private:
 
 // A port on 127.0.0.1 nobody listens on right now.
 quint16 FreeUdpPort();
+
+// Objects of a test switch, as lines for SnmpAgent.
+namespace switchmib {
+
+extern const QString kIf;
+extern const QString kPortIf;
+extern const QString kFdb;
+QString Interface(int index, const QString &descr, const QString &speed, int oper, int lastChangeTicks, int inOctets);
+QString Bridge(int port, int ifIndex);
+QString Seen(const QString &macTail, int port);
+// Three interfaces (one with ifHighSpeed, one saturated without it), a bridge port
+// without an interface, a port with three MACs, malformed MAC tails and a
+// forwarding entry that answers with itself.
+QString SwitchObjects();
+
+} // namespace switchmib
