@@ -147,6 +147,8 @@ QTreeWidget *TSwithPortInfo::CreateGrid(const QString &name)
     auto *grid = new QTreeWidget(this);
     grid->setObjectName(name);
     grid->setRootIsDecorated(false);
+    // No columns until a device has answered.
+    grid->setHeaderLabels({QString()});
     grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grid->setSortingEnabled(true);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
