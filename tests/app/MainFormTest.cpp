@@ -275,7 +275,8 @@ TEST_F(MainFormTest, MenusHoldThePublicCommandsAndThoseWithoutASubsystemAreDisab
             enabled.append(action->objectName());
     EXPECT_EQ(enabled, QStringList({"mCreate", "mOpen", "mSaveAs", "mProjProp", "mClose", "NewTab", "DeleteTab",
                                      "TabProp", "CloseTab", "SaveMapAs", "MapAddFromFile", "MapSelectorView",
-                                     "mapExport", "mapOpen", "thMonitorShow", "mForum", "mWWW", "mAbout"}));
+                                     "mapExport", "mapOpen", "mLanScan", "ShowSwithSnmpInfo", "thMonitorShow", "mForum",
+                                     "mWWW", "mAbout"}));
 
     struct Command
     {
