@@ -176,6 +176,13 @@ public:
     // clNone, and always when there is no source.
     std::function<TColor()> ShadowColorSource;
 
+    // Switch ports and the scanner (TKorvaneMainFormNetinfo.cpp).
+    // ShowSwithSnmpInfo: the switch view's tab, added on first use.
+    void ShowSwithSnmpInfo();
+    QWidget *SwithPortInfo() const { return FSwithPortInfo; }
+    // mLanScan: the scanner wizard, when the project has templates.
+    void LanScan();
+
     // Ping engine, view mode menus and status (engine area).
     TPingScheduler &PingScheduler() const { return *FPingScheduler; }
     // The environment variable KORVANE_PING_ENGINE=off keeps the engine suspended
@@ -255,6 +262,8 @@ private:
     void ZoomChosen(int percent);
     void EnableSave();
     void WireDialogCommands();
+    void WireNetinfoCommands();
+    QPointer<QWidget> FSwithPortInfo;
     void ReresolvePictures();
 
     // Project file.

@@ -23,6 +23,7 @@ void TKorvaneMainForm::WireDialogCommands()
     QAction *properties = PublicAction(QStringLiteral("mProjProp"));
     properties->setEnabled(true);
     connect(properties, &QAction::triggered, this, &TKorvaneMainForm::ProjProp);
+    WireNetinfoCommands();
     if (QAction *icon = EditAction(QStringLiteral("goAddIcon")))
         connect(icon, &QAction::triggered, this, &TKorvaneMainForm::AddIconCommand);
     if (QAction *image = EditAction(QStringLiteral("goAddImage")))

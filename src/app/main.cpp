@@ -2,6 +2,7 @@
 #include "app/TQtRussianTexts.h"
 #include "commands/TUserCommands.h"
 #include "core/TSConf.h"
+#include "platform/IcmpSockets.h"
 
 #include <QApplication>
 #include <QTranslator>
@@ -11,6 +12,9 @@
 
 int main(int argc, char **argv)
 {
+    // Before Qt reads plugin paths from the environment: the ICMP sockets are opened
+    // while the raw-socket right may still be there, then every right is given up.
+    platform::IcmpSockets::PrepareAndDropPrivileges();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvane"));
     QApplication::setOrganizationName(QStringLiteral("Halvo"));

@@ -3,6 +3,7 @@
 #include "CliVerb.h"
 
 #include "core/EKorvaneError.h"
+#include "platform/IcmpSockets.h"
 #include "platform/PrivateStderr.h"
 
 #include <QGuiApplication>
@@ -42,6 +43,8 @@ bool StdoutWritten(QTextStream &out, QTextStream &err)
 // korvanectl: the program's own code without its window, for scripts and checks.
 int main(int argc, char **argv)
 {
+    // As in the window: ICMP sockets first, then no capability while Qt runs.
+    platform::IcmpSockets::PrepareAndDropPrivileges();
     // Rendering needs a GUI application object but never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

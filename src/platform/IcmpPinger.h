@@ -4,7 +4,8 @@
 
 // One ICMP echo at a time, the stand-in for IcmpSendEcho. Uses a Linux ping socket
 // (SOCK_DGRAM/IPPROTO_ICMP) where net.ipv4.ping_group_range allows it, else a raw
-// socket (CAP_NET_RAW). A pinger belongs to one thread.
+// socket the process opened while it still had CAP_NET_RAW (platform::IcmpSockets).
+// A pinger belongs to one thread.
 class IcmpPinger
 {
 public:
@@ -36,11 +37,8 @@ public:
     Reply Echo(const QString &ip, quint32 timeoutMs, const QByteArray &payload);
 
 private:
-    bool OpenPingSocket();
-    bool OpenRawSocket();
     Reply Wait(quint32 target, quint16 seq, quint32 timeoutMs, qint64 startNs);
-    bool ParseRaw(const unsigned char *data, qint64 size, quint32 target, quint16 seq, Reply &reply) const;
-    bool ReadErrorQueue(quint16 seq, Reply &reply);
+    bool Matches(quint32 target, quint16 id, quint32 quotedDest, bool error) const;
 
     int FSocket = -1;
     Mode FMode = Mode::None;

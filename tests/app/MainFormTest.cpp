@@ -275,8 +275,9 @@ TEST_F(MainFormTest, MenusHoldThePublicCommandsAndThoseWithoutASubsystemAreDisab
             enabled.append(action->objectName());
     EXPECT_EQ(enabled, QStringList({"mCreate", "mOpen", "mOpenNLURL", "mSaveAs", "mProjProp", "mClose", "NewTab", "DeleteTab",
                                      "TabProp", "CloseTab", "SaveMapAs", "MapAddFromFile", "MapSelectorView",
-                                     "mapExport", "mapOpen", "thMonitorShow", "mFileExecDlg", "mMenuEditor", "mToolEdit",
-                                     "mCloseConsoleTab", "mForum", "mWWW", "mAbout"}));
+                                     "mapExport", "mapOpen", "mLanScan", "ShowSwithSnmpInfo", "thMonitorShow",
+                                     "mFileExecDlg", "mMenuEditor", "mToolEdit", "mCloseConsoleTab", "mForum", "mWWW",
+                                     "mAbout"}));
 
     struct Command
     {

@@ -25,6 +25,9 @@ public:
 
     // Takes the node's link down: it stops answering.
     bool Cut();
+    // One more address of the node inside ("10.213.x.7"): it answers too.
+    bool AddPeerAddress(const QString &ip);
+    QString Prefix() const { return FPrefix; } // "10.213.x"
 
 private:
     bool Ip(const QStringList &args, QString *error = nullptr);

@@ -1,0 +1,438 @@
+#include "TWizDlg.h"
+
+#include "TScanLayout.h"
+#include "TScanThread.h"
+#include "editor/TGObjEditor.h"
+#include "gobjects/TGIconObject.h"
+#include "gobjects/TGObjectList.h"
+#include "hosts/THostObjectLink.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+enum { pgWelcome, pgRange, pgScan, pgAdd };
+enum { colIP, colDNS, colActive };
+constexpr int kAddressRole = Qt::UserRole + 1;
+constexpr int kFailRole = Qt::UserRole + 2;
+
+// The IP column compares the addresses as unsigned numbers.
+class TScanRow : public QTreeWidgetItem
+{
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem &other) const override
+    {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : colIP;
+        if (column == colIP)
+            return data(colIP, kAddressRole).toUInt() < other.data(colIP, kAddressRole).toUInt();
+        return text(column) < other.text(column);
+    }
+};
+
+QLabel *Title(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.3);
+    label->setFont(font);
+    return label;
+}
+
+QLabel *Text(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QIcon TemplateIcon(TAbstractGObject *item)
+{
+    const TRect b = item->GetBoundsRect();
+    QPixmap pixmap(qBound(16, b.Width() + 10, 256), qBound(16, b.Height() + 10, 256));
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    item->PaintTo(painter, QPoint(5 - b.Left, 5 - b.Top));
+    return QIcon(pixmap);
+}
+
+QString TemplateCaption(const TAbstractGObject *item)
+{
+    const auto *icon = dynamic_cast<const TGIconObject *>(item);
+    return icon && !icon->Caption().isEmpty() ? icon->Caption() : item->ClassName();
+}
+
+} // namespace
+
+TWizDlg::TWizDlg(TWizDlgHost host, QWidget *parent) : QDialog(parent), FHost(std::move(host))
+{
+    setObjectName(QStringLiteral("TWizDlg"));
+    setWindowTitle(QStringLiteral("Мастер сканирования сети"));
+    FPages = new QStackedWidget(this);
+    FPages->addWidget(CreateWelcomePage());
+    FPages->addWidget(CreateRangePage());
+    FPages->addWidget(CreateScanPage());
+    FPages->addWidget(CreateAddPage());
+    FBack = new QPushButton(QStringLiteral("< Назад"), this);
+    FNext = new QPushButton(QStringLiteral("Далее >"), this);
+    FCancel = new QPushButton(QStringLiteral("Отмена"), this);
+    FNext->setDefault(true);
+    connect(FBack, &QPushButton::clicked, this, &TWizDlg::GoBack);
+    connect(FNext, &QPushButton::clicked, this, &TWizDlg::GoNext);
+    connect(FCancel, &QPushButton::clicked, this, &TWizDlg::reject);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(FBack);
+    buttons->addWidget(FNext);
+    buttons->addSpacing(12);
+    buttons->addWidget(FCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(FPages, 1);
+    layout->addLayout(buttons);
+    resize(560, 440);
+    ShowPage(pgWelcome);
+}
+
+TWizDlg::~TWizDlg()
+{
+    CancelScan();
+}
+
+void TWizDlg::CancelScan()
+{
+    if (auto *scan = static_cast<TScanThread *>(FScan.data()))
+        scan->Cancel();
+    FScan = nullptr;
+}
+
+QWidget *TWizDlg::CreateWelcomePage()
+{
+    auto *page = new QWidget(this);
+    auto *v = new QVBoxLayout(page);
+    v->addWidget(Title(QStringLiteral("Добро пожаловать"), page));
+    v->addWidget(Text(QStringLiteral("Этот мастер поможетвам найти новые устройства в локальной сети и добавить их на карту."), page));
+    v->addWidget(Text(QStringLiteral("Для начала работы мастера нажмите \"Далее\"."), page));
+    v->addStretch(1);
+    return page;
+}
+
+QWidget *TWizDlg::CreateRangePage()
+{
+    auto *page = new QWidget(this);
+    auto *v = new QVBoxLayout(page);
+    v->addWidget(Title(QStringLiteral("Параметры сканирования"), page));
+    FStart = new QLineEdit(page);
+    FStart->setObjectName(QStringLiteral("StartAddress"));
+    FEnd = new QLineEdit(page);
+    FEnd->setObjectName(QStringLiteral("EndAddress"));
+    auto *range = new QHBoxLayout;
+    range->addWidget(Text(QStringLiteral("Начальный адрес"), page));
+    range->addWidget(FStart);
+    range->addWidget(Text(QStringLiteral("Заершающий адрес"), page));
+    range->addWidget(FEnd);
+    v->addLayout(range);
+    FAddNoName = new QCheckBox(QStringLiteral("Добавлять активные узлы даже если для них невозможно определить DNS имя"), page);
+    FAddOfflineNamed = new QCheckBox(
+        QStringLiteral("Добавлять узлы которые в данный момент недоступны, но для которых было определено DNS имя"), page);
+    FUncheckKnown = new QCheckBox(QStringLiteral("Снимать метку с узлов присутствующих на активной странице"), page);
+    for (QCheckBox *box : {FAddNoName, FAddOfflineNamed, FUncheckKnown}) {
+        box->setChecked(true);
+        v->addWidget(box);
+    }
+    v->addStretch(1);
+    connect(FStart, &QLineEdit::textChanged, this, &TWizDlg::UpdateButtons);
+    connect(FEnd, &QLineEdit::textChanged, this, &TWizDlg::UpdateButtons);
+    return page;
+}
+
+QWidget *TWizDlg::CreateScanPage()
+{
+    auto *page = new QWidget(this);
+    auto *v = new QVBoxLayout(page);
+    v->addWidget(Title(QStringLiteral("Пожалуйста подождите"), page));
+    FScanNote = Text(QStringLiteral("Выполняется сканирование введенного диапазона адресов"), page);
+    v->addWidget(FScanNote);
+    v->addWidget(Text(QStringLiteral("Отметте в списке узлы которые вы желаете добавить"), page));
+    FResults = new QTreeWidget(page);
+    FResults->setObjectName(QStringLiteral("ScanResults"));
+    FResults->setRootIsDecorated(false);
+    FResults->setHeaderLabels({QStringLiteral("IP адрес"), QStringLiteral("DNS имя"), QStringLiteral("Активен")});
+    FResults->setSortingEnabled(true);
+    FResults->sortByColumn(colIP, Qt::AscendingOrder);
+    connect(FResults, &QTreeWidget::itemChanged, this, &TWizDlg::UpdateButtons);
+    v->addWidget(FResults, 1);
+    FProgress = new QProgressBar(page);
+    FProgress->setObjectName(QStringLiteral("ScanProgress"));
+    FProgress->hide();
+    v->addWidget(FProgress);
+    return page;
+}
+
+QWidget *TWizDlg::CreateAddPage()
+{
+    auto *page = new QWidget(this);
+    auto *v = new QVBoxLayout(page);
+    v->addWidget(Title(QStringLiteral("Добавление найденых узлов на карту"), page));
+    v->addWidget(Text(QStringLiteral("Шаблон используемый для добавляемых  узлов"), page));
+    FTemplates = new QListWidget(page);
+    FTemplates->setObjectName(QStringLiteral("ScanTemplates"));
+    FTemplates->setIconSize(QSize(64, 64));
+    connect(FTemplates, &QListWidget::currentRowChanged, this, &TWizDlg::UpdateButtons);
+    v->addWidget(FTemplates, 1);
+    FToActive = new QCheckBox(QStringLiteral("Не создавать новую карту - добавить узлы на активную страницу"), page);
+    FUseIp = new QCheckBox(QStringLiteral("Использовать IP адрес вместо DNS имени при добалении"), page);
+    v->addWidget(FToActive);
+    v->addWidget(FUseIp);
+    if (TGObjectList *templates = FHost.Templates ? FHost.Templates() : nullptr) {
+        for (int i = 0; i < templates->Count(); ++i) {
+            TAbstractGObject *item = templates->Items(i);
+            FTemplates->addItem(new QListWidgetItem(TemplateIcon(item), TemplateCaption(item)));
+        }
+    }
+    return page;
+}
+
+int TWizDlg::Page() const
+{
+    return FPages->currentIndex();
+}
+
+void TWizDlg::ShowPage(int page)
+{
+    FPages->setCurrentIndex(page);
+    if (page == pgAdd) {
+        const bool active = FHost.ActiveMap && FHost.ActiveMap();
+        FToActive->setChecked(active);
+        FToActive->setEnabled(active);
+    }
+    FNext->setText(page == pgAdd ? QStringLiteral("Готово") : QStringLiteral("Далее >"));
+    UpdateButtons();
+}
+
+void TWizDlg::UpdateButtons()
+{
+    const int page = Page();
+    quint32 a = 0;
+    FBack->setEnabled(page != pgWelcome && !Scanning());
+    FCancel->setEnabled(true);
+    switch (page) {
+    case pgRange:
+        FNext->setEnabled(TScanProber::ParseAddress(FStart->text(), a) && TScanProber::ParseAddress(FEnd->text(), a));
+        break;
+    case pgScan:
+        FNext->setEnabled(!Scanning() && AnyChecked());
+        break;
+    case pgAdd:
+        FNext->setEnabled(FTemplates->currentRow() >= 0);
+        break;
+    default:
+        FNext->setEnabled(true);
+    }
+}
+
+void TWizDlg::GoNext()
+{
+    switch (Page()) {
+    case pgWelcome:
+        ShowPage(pgRange);
+        break;
+    case pgRange: {
+        quint32 first = 0, last = 0;
+        if (!TScanProber::ParseAddress(FStart->text(), first) || !TScanProber::ParseAddress(FEnd->text(), last)) {
+            Ask(QStringLiteral("Ошибка задания диапазона"),
+                QStringLiteral("Пожалуйста введите корректные значения для диапазода IP адресов."),
+                QMessageBox::Critical, QMessageBox::Ok);
+            return;
+        }
+        if (last < first) {
+            Ask(QStringLiteral("Ошибка задания диапазона"),
+                QStringLiteral("Заершающий адрес меньше начального: диапазон пуст."), QMessageBox::Critical,
+                QMessageBox::Ok);
+            return;
+        }
+        const quint64 count = TScanProber::Count(first, last);
+        if (count > kConfirmAbove &&
+            Ask(QStringLiteral("Сканирование сети"),
+                QStringLiteral("Диапазон содержит %1 адресов. Сканирование займет много времени. Продолжить?").arg(count),
+                QMessageBox::Question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            return;
+        FFirst = first;
+        FLast = last;
+        ShowPage(pgScan);
+        StartScan();
+        break;
+    }
+    case pgScan:
+        ShowPage(pgAdd);
+        break;
+    case pgAdd:
+        AddObjects();
+        accept();
+        break;
+    }
+}
+
+void TWizDlg::GoBack()
+{
+    if (Page() > pgWelcome && !Scanning())
+        ShowPage(Page() - 1);
+}
+
+void TWizDlg::reject()
+{
+    // During a scan "Отмена" stops it at once and keeps what was found.
+    if (Scanning()) {
+        CancelScan();
+        ScanEnded(QString());
+        return;
+    }
+    QDialog::reject();
+}
+
+void TWizDlg::closeEvent(QCloseEvent *event)
+{
+    CancelScan();
+    QDialog::closeEvent(event);
+}
+
+void TWizDlg::StartScan()
+{
+    FResults->clear();
+    const quint64 count = TScanProber::Count(FFirst, FLast);
+    FProgress->setRange(0, int(qMin<quint64>(count, INT_MAX)));
+    FProgress->setValue(0);
+    FProgress->show();
+    FScanNote->setText(QStringLiteral("Выполняется сканирование введенного диапазона адресов"));
+    TScanProber::Options options;
+    options.First = FFirst;
+    options.Last = FLast;
+    options.TimeoutMs = FTimeoutMs;
+    options.Resolver = FHost.Resolver;
+    FResults->setSortingEnabled(false);
+    FScan = TScanThread::Start(
+        this, options, [this](const TScanResult &r) { AddRow(r); }, [this](const QString &error) { ScanEnded(error); });
+    UpdateButtons();
+}
+
+void TWizDlg::AddRow(const TScanResult &r)
+{
+    if (!FScan)
+        return; // a cancelled scan's late results
+    FProgress->setValue(FProgress->value() + 1);
+    const bool named = !r.DNS.isEmpty();
+    if (r.fail && (!FAddOfflineNamed->isChecked() || !named))
+        return;
+    if (!r.fail && !named && !FAddNoName->isChecked())
+        return;
+    auto *row = new TScanRow(FResults);
+    row->setText(colIP, r.IP);
+    row->setData(colIP, kAddressRole, r.Address);
+    row->setData(colIP, kFailRole, r.fail);
+    row->setText(colDNS, r.DNS);
+    row->setText(colActive, r.fail ? QStringLiteral("нет") : QStringLiteral("да"));
+    const bool known = FUncheckKnown->isChecked() && OnActiveMap(r.DNS, r.IP);
+    row->setCheckState(colIP, known ? Qt::Unchecked : Qt::Checked);
+}
+
+void TWizDlg::ScanEnded(const QString &error)
+{
+    if (FScan)
+        FScan = nullptr;
+    FProgress->hide();
+    FResults->setSortingEnabled(true);
+    if (!error.isEmpty())
+        FScanNote->setText(error);
+    else
+        FScanNote->setText(QStringLiteral("Сканирование завершено"));
+    UpdateButtons();
+}
+
+bool TWizDlg::OnActiveMap(const QString &name, const QString &ip) const
+{
+    TGObjEditor *map = FHost.ActiveMap ? FHost.ActiveMap() : nullptr;
+    if (!map)
+        return false;
+    const TGObjectList &objects = *map->GObjects();
+    for (int i = 0; i < objects.Count(); ++i) {
+        const auto *link = dynamic_cast<const THostObjectLink *>(objects.Items(i)->DataObject());
+        if (!link)
+            continue;
+        const QString address = link->Adress().trimmed();
+        if ((!name.isEmpty() && address.compare(name, Qt::CaseInsensitive) == 0) || address == ip)
+            return true;
+    }
+    return false;
+}
+
+bool TWizDlg::AnyChecked() const
+{
+    for (int i = 0; i < FResults->topLevelItemCount(); ++i)
+        if (FResults->topLevelItem(i)->checkState(colIP) == Qt::Checked)
+            return true;
+    return false;
+}
+
+void TWizDlg::AddObjects()
+{
+    TGObjEditor *before = FHost.ActiveMap ? FHost.ActiveMap() : nullptr;
+    if (!FToActive->isChecked()) {
+        if (FHost.NewTab)
+            FHost.NewTab();
+        // A new map the user cancelled leaves the old one active: nothing goes there.
+        TGObjEditor *after = FHost.ActiveMap ? FHost.ActiveMap() : nullptr;
+        if (after == before)
+            return;
+    }
+    TGObjectList *templates = FHost.Templates ? FHost.Templates() : nullptr;
+    const int index = FTemplates->currentRow();
+    TGObjEditor *map = FHost.ActiveMap ? FHost.ActiveMap() : nullptr;
+    if (!templates || index < 0 || index >= templates->Count() || !map)
+        return;
+    if (FHost.MakeEditable && !FHost.MakeEditable()) {
+        if (Ask(QStringLiteral("Ошибка добавления"),
+                QStringLiteral("Невозможно добавть элементы на текущую карту. Создать новую карту для добаления?"),
+                QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) == QMessageBox::Yes) {
+            FToActive->setChecked(false);
+            AddObjects();
+        }
+        return;
+    }
+    QStringList addresses;
+    for (int i = 0; i < FResults->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *row = FResults->topLevelItem(i);
+        if (row->checkState(colIP) != Qt::Checked)
+            continue;
+        const QString name = row->text(colDNS);
+        addresses << (!name.isEmpty() && !FUseIp->isChecked() ? name : row->text(colIP));
+    }
+    scanlayout::Place(*map, *templates->Items(index), addresses, FStart->text().trimmed(), FEnd->text().trimmed(),
+                      QDateTime::currentDateTime());
+    if (FHost.Changed)
+        FHost.Changed();
+}
+
+int TWizDlg::Ask(const QString &caption, const QString &text, int icon, int buttons)
+{
+    if (AskHook)
+        return AskHook(caption, text, icon, buttons);
+    QMessageBox box(QMessageBox::Icon(icon), caption, text, QMessageBox::StandardButtons(buttons), this);
+    box.setTextFormat(Qt::PlainText);
+    return box.exec();
+}
