@@ -78,41 +78,25 @@ QString ManyUsers(int count)
     return ldif;
 }
 
-class LdapDirectoryTest : public ::testing::Test
+class LdapDirectoryTest : public testsupport::SlapdTest
 {
 protected:
     static constexpr int kUsers = 1203; // more than one page of 1000
 
     static void SetUpTestSuite()
     {
-        server = new SlapdServer;
         // One user with a value far beyond the cap on one value.
         const QString big = SlapdServer::User(QStringLiteral("big"), QStringLiteral("userPrincipalName: big@corp.test\n"
                                                                                    "description: %1\n"
                                                                                    "description: small")
                                                                          .arg(QString(20000, QLatin1Char('x'))));
-        if (!server->Start(ManyUsers(kUsers) + big))
-            reason = server->Error();
+        StartServer(ManyUsers(kUsers) + big);
     }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!reason.isEmpty())
-            GTEST_SKIP() << reason.toStdString();
-    }
+    static void TearDownTestSuite() { StopServer(); }
 
     static platform::DirectoryLogin Admin(const QByteArray &password = SlapdServer::kAdminPassword)
     {
-        platform::DirectoryLogin login;
-        login.uri = server->Uri();
-        login.bindDn = SlapdServer::kAdminDn;
-        login.password = password;
-        login.useKerberos = false;
-        return login;
+        return AdminLogin(password);
     }
     static platform::DirectoryQuery Query()
     {
@@ -122,12 +106,7 @@ protected:
         query.timeLimitMs = 30000;
         return query;
     }
-
-    static SlapdServer *server;
-    static QString reason;
 };
-SlapdServer *LdapDirectoryTest::server = nullptr;
-QString LdapDirectoryTest::reason;
 
 TEST_F(LdapDirectoryTest, PagedSearchReadsEveryUserOnce)
 {
