@@ -32,7 +32,11 @@ struct TKeyLayout
                 UpnAttribute = int(i);
         }
         NameAbr = Add(QStringLiteral("ad_nameabr"));
-        Ou = Add(QStringLiteral("ad_ou"));
+        // "ad_ou" names the attribute ou too; the unit taken from the user's own name
+        // replaces it, while the bare "ou" keeps the attribute's values.
+        Ou = Index.value(QStringLiteral("ad_ou"), -1);
+        if (Ou < 0)
+            Ou = Add(QStringLiteral("ad_ou"));
         GivenName = Index.value(QStringLiteral("ad_givenname"));
         DistinguishedName = Index.value(QStringLiteral("ad_distinguishedname"));
     }

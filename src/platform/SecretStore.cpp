@@ -14,7 +14,7 @@ const SecretSchema *DirectorySchema()
 {
     static const SecretSchema schema = {
         "org.halvo.korvane.Directory",
-        SECRET_SCHEMA_NONE,
+        SECRET_SCHEMA_DONT_MATCH_NAME, // so an entry made with secret-tool is found too
         {{"uri", SECRET_SCHEMA_ATTRIBUTE_STRING}, {"binddn", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, {}}},
         0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     return &schema;

@@ -1,12 +1,8 @@
 #pragma once
-#include "platform/LdapDirectory.h"
-
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -53,44 +49,6 @@ private:
     std::unique_ptr<QProcess> FProcess;
     int FPort = 0;
     QString FError;
-};
-
-// A suite of tests sharing one server: its SetUpTestSuite calls StartServer with the
-// entries, its TearDownTestSuite StopServer; every test is skipped when the server
-// could not start.
-class SlapdTest : public ::testing::Test
-{
-protected:
-    static void StartServer(const QString &ldif)
-    {
-        server = new SlapdServer;
-        reason.clear();
-        if (!server->Start(ldif))
-            reason = server->Error();
-    }
-    static void StopServer()
-    {
-        delete server;
-        server = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!reason.isEmpty())
-            GTEST_SKIP() << reason.toStdString();
-    }
-    // The administrator's simple bind, without Kerberos.
-    static platform::DirectoryLogin AdminLogin(const QByteArray &password = SlapdServer::kAdminPassword)
-    {
-        platform::DirectoryLogin login;
-        login.uri = server->Uri();
-        login.bindDn = SlapdServer::kAdminDn;
-        login.password = password;
-        login.useKerberos = false;
-        return login;
-    }
-
-    static inline SlapdServer *server = nullptr;
-    static inline QString reason;
 };
 
 } // namespace testsupport

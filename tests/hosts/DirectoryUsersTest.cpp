@@ -1,5 +1,5 @@
 #include "HostTestSupport.h"
-#include "SlapdServer.h"
+#include "SlapdTest.h"
 #include "core/TValueList.h"
 #include "hosts/DirectoryValueText.h"
 #include "hosts/TADInfoThread.h"
@@ -86,6 +86,7 @@ QString DirectoryUsers(int fillers)
                        "name: Ivan Ivanov\n"
                        "mail: ivanov@corp.test\n"
                        "department: Sales\n"
+                       "ou: Bureau\n"
                        "telephoneNumber: +7 495 000-00-01\n"
                        "otherTelephone: 101\n"
                        "otherMobile: +7 900 000-00-01\n"
@@ -153,7 +154,8 @@ TEST_F(DirectoryPassTest, TableHoldsEveryUserKeyByKey)
         {"ad_sn", "Иванов"},
         {"ad_givenName", "Иван Петрович"},
         {"ad_nameabr", "И.П."},
-        {"ad_ou", "Staff"},
+        {"ad_ou", "Staff"},            // the unit of the user's own name...
+        {"ou", "Bureau"},              // ...while the attribute keeps its bare name
         {"ad_distinguishedName", "CN=Ivan Ivanov,OU=Staff,DC=CORP,DC=TEST"},
         {"ad_department", "Sales"},
         {"ad_memberOf", "Sales, North\r\nStaff"},

@@ -1,4 +1,4 @@
-#include "SlapdServer.h"
+#include "SlapdTest.h"
 #include "platform/DistinguishedName.h"
 #include "platform/LdapDirectory.h"
 
