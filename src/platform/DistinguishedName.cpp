@@ -39,21 +39,24 @@ int HexDigit(QChar c)
 QString Unescape(const QString &text)
 {
     QByteArray bytes;
+    qsizetype plainFrom = 0; // start of the run of text not yet taken over
+    const auto takePlain = [&](qsizetype upTo) { bytes += text.mid(plainFrom, upTo - plainFrom).toUtf8(); };
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\\') && i + 1 < text.size()) {
-            const int hi = HexDigit(text.at(i + 1));
-            const int lo = i + 2 < text.size() ? HexDigit(text.at(i + 2)) : -1;
-            if (hi >= 0 && lo >= 0) {
-                bytes += char(hi * 16 + lo);
-                i += 2;
-            } else {
-                bytes += QString(text.at(++i)).toUtf8();
-            }
+        if (text.at(i) != QLatin1Char('\\') || i + 1 >= text.size())
+            continue;
+        takePlain(i);
+        const int hi = HexDigit(text.at(i + 1));
+        const int lo = i + 2 < text.size() ? HexDigit(text.at(i + 2)) : -1;
+        if (hi >= 0 && lo >= 0) {
+            bytes += char(hi * 16 + lo);
+            i += 2;
+            plainFrom = i + 1;
         } else {
-            bytes += QString(c).toUtf8();
+            plainFrom = i + 1; // the escaped character itself is plain text
+            ++i;
         }
     }
+    takePlain(text.size());
     return QString::fromUtf8(bytes);
 }
 

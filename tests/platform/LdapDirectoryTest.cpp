@@ -48,6 +48,7 @@ TEST(DirectoryNames, EscapesAndReadsBackComponents)
         {"cn=Staff,ou=Groups,dc=corp", "CN", "Staff"},
         {"CN=Ivan,OU=Kyiv\\2C HQ,OU=Staff,DC=CORP", "OU", "Kyiv, HQ"},   // hex escape
         {"CN=\\D0\\98\\D0\\B2,DC=X", "CN", "Ив"},                       // UTF-8 in hex pairs
+        {"CN=Team 🚀\\, Ops,DC=X", "CN", "Team 🚀, Ops"},                // beyond the 16-bit range
         {"CN=Marilou\\=OU,DC=CORP", "OU", ""},                            // "OU=" inside a value is no component
         {"CN=a\\\\,OU=b", "OU", "b"},                                     // escaped backslash before a comma
         {"DC=CORP,DC=TEST", "OU", ""},
