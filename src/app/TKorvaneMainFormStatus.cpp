@@ -20,6 +20,7 @@
 #include "gobjects/TGShape.h"
 #include "gobjects/TGTextFrame.h"
 #include "gobjects/TGTextObject.h"
+#include "hosts/THostContainerList.h"
 #include "hosts/THostDirectorySource.h"
 #include "hosts/THostInventorySource.h"
 
@@ -360,7 +361,8 @@ void TKorvaneMainForm::FindTextChanged(const QString &text)
 
 QStringList TKorvaneMainForm::MakeFindCashe(const QString &findStr) const
 {
-    return TFindCashe::Make(findStr, THostDirectorySource::Current(), THostInventorySource::Current());
+    return TFindCashe::Make(findStr, THostDirectorySource::Current(), THostInventorySource::Current(),
+                            &THostContainerList::Instance());
 }
 
 void TKorvaneMainForm::FindNext()

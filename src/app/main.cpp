@@ -1,6 +1,7 @@
 #include "app/TKorvaneMainForm.h"
 #include "app/TQtRussianTexts.h"
 #include "core/TSConf.h"
+#include "hosts/TDirectorySettings.h"
 
 #include <QApplication>
 #include <QTranslator>
@@ -16,16 +17,22 @@ int main(int argc, char **argv)
     const std::unique_ptr<QTranslator> qtTexts = InstallQtRussianTexts();
     // Every setting is loaded before the first window exists.
     TSConf::Instance();
+    // Who is who in the directory, for templates, the information workers and the find box.
+    TADInfoThread *directory = StartDirectoryThread(TSConf::Instance());
 
     TKorvaneMainForm form;
     form.SetCommandLineProject(QApplication::arguments().value(1));
     // The close sequence has written everything; the program ends at once without
     // waiting for worker threads, whatever they are doing.
-    form.Hooks().EndProcess = [] {
+    form.Hooks().EndProcess = [directory] {
+        directory->Terminate();
         TSConf::Instance().SaveAll();
         std::fflush(nullptr);
         _exit(0);
     };
     form.show();
-    return app.exec();
+    const int code = app.exec();
+    directory->Terminate();
+    directory->wait(1000);
+    return code;
 }
