@@ -16,6 +16,7 @@ packages=(
   # libraries
   libc-ares-dev libsnmp-dev libldap-dev libzip-dev libcpp-httplib-dev libsqlite3-dev
   libsecret-1-dev libsodium-dev libpq-dev libssl-dev zlib1g-dev libsasl2-dev libre2-dev
+  libsasl2-modules-gssapi-mit
   libxcb1-dev libxcb-res0-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev

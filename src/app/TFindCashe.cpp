@@ -1,7 +1,10 @@
 #include "app/TFindCashe.h"
 
+#include "core/TValueList.h"
+#include "hosts/THostContainerList.h"
 #include "hosts/THostDirectorySource.h"
 #include "hosts/THostInventorySource.h"
+#include "hosts/THostObject.h"
 
 #include <algorithm>
 
@@ -37,7 +40,7 @@ bool AnyContains(const QStringList &values, const QString &upperText)
 } // namespace
 
 QStringList TFindCashe::Make(const QString &FindStr, const THostDirectorySource *Users,
-                             const THostInventorySource *Records)
+                             const THostInventorySource *Records, const THostContainerList *Hosts)
 {
     TSearchSet set;
     set.Add(FindStr);
@@ -47,6 +50,13 @@ QStringList TFindCashe::Make(const QString &FindStr, const THostDirectorySource 
             if (AnyContains(values, upper))
                 set.Add(login);
         });
+    if (Users && Hosts)
+        for (int i = 0; i < Hosts->Count(); ++i) {
+            const THostObject *host = Hosts->GetHostObject(i);
+            const QString user = host ? host->PropertyList().Items(QStringLiteral("adFirstUser")) : QString();
+            if (!user.isEmpty() && !host->Adress().isEmpty() && set.Contains(user))
+                set.Add(host->Adress());
+        }
     if (Records)
         Records->ForEachRecord([&](const QString &host, const QString &userLogin, const QStringList &values) {
             if (set.Contains(userLogin) || AnyContains(values, upper))

@@ -21,6 +21,7 @@
 #include "gobjects/TGShape.h"
 #include "gobjects/TGTextFrame.h"
 #include "gobjects/TGTextObject.h"
+#include "hosts/THostContainerList.h"
 #include "hosts/THostDirectorySource.h"
 #include "hosts/THostInventorySource.h"
 
@@ -368,7 +369,8 @@ void TKorvaneMainForm::FindTextChanged(const QString &text)
 
 QStringList TKorvaneMainForm::MakeFindCashe(const QString &findStr) const
 {
-    return TFindCashe::Make(findStr, THostDirectorySource::Current(), THostInventorySource::Current());
+    return TFindCashe::Make(findStr, THostDirectorySource::Current(), THostInventorySource::Current(),
+                            &THostContainerList::Instance());
 }
 
 void TKorvaneMainForm::FindNext()

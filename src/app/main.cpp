@@ -3,6 +3,7 @@
 #include "commands/TUserCommands.h"
 #include "core/TSConf.h"
 #include "platform/IcmpSockets.h"
+#include "hosts/TDirectorySettings.h"
 
 #include <QApplication>
 #include <QTranslator>
@@ -21,6 +22,8 @@ int main(int argc, char **argv)
     const std::unique_ptr<QTranslator> qtTexts = InstallQtRussianTexts();
     // Every setting is loaded before the first window exists.
     TSConf::Instance();
+    // Who is who in the directory, for templates, the information workers and the find box.
+    TADInfoThread *directory = StartDirectoryThread(TSConf::Instance());
 
     TKorvaneMainForm form;
     form.SetCommandLineProject(QApplication::arguments().value(1));
@@ -28,11 +31,15 @@ int main(int argc, char **argv)
     form.SetMenuHost(form.UserCommands());
     // The close sequence has written everything; the program ends at once without
     // waiting for worker threads, whatever they are doing.
-    form.Hooks().EndProcess = [] {
+    form.Hooks().EndProcess = [directory] {
+        directory->Terminate();
         TSConf::Instance().SaveAll();
         std::fflush(nullptr);
         _exit(0);
     };
     form.show();
-    return app.exec();
+    const int code = app.exec();
+    directory->Terminate();
+    directory->wait(1000);
+    return code;
 }

@@ -17,6 +17,9 @@ void Fill(const QStringList &Names, TValueList &Properties)
     if (!first.isEmpty())
         Properties.SetItems(QStringLiteral("adFirstUser"), first);
     Properties.SetItems(QStringLiteral("adUsersCount"), QString::number(Names.size()));
+    Properties.SetItems(QStringLiteral("adUsersStale"), QStringLiteral("0"));
 }
+
+void MarkStale(TValueList &Properties) { Properties.SetItems(QStringLiteral("adUsersStale"), QStringLiteral("1")); }
 
 } // namespace LoggedOnUsers

@@ -11,4 +11,8 @@ namespace LoggedOnUsers {
 
 void Fill(const QStringList &Names, TValueList &Properties);
 
+// After a failed enumeration: the host's earlier list stays, marked as out of date
+// ("adUsersStale" = "1"; a successful one sets "0"), so templates need not show it as current.
+void MarkStale(TValueList &Properties);
+
 } // namespace LoggedOnUsers

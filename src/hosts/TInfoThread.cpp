@@ -20,6 +20,8 @@ void TInfoThread::Execute()
                 const UserEnumerator::Result users = enumerator.Enumerate(FData.IP);
                 if (users.ok)
                     LoggedOnUsers::Fill(users.names, FData.PropertyList);
+                else
+                    LoggedOnUsers::MarkStale(FData.PropertyList);
             }
             SendInfo(TSPingerOwner::kResult);
             Sleep(4 * Pause());

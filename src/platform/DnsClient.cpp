@@ -133,13 +133,15 @@ QString ReverseName(const QString &dottedIp)
     return QStringLiteral("%1.%2.%3.%4.in-addr.arpa").arg(b[3]).arg(b[2]).arg(b[1]).arg(b[0]);
 }
 
-DnsAnswer DnsQuery(const QString &server, const QString &name, bool reverse, int timeoutMs)
+namespace {
+
+// Asks one question of the given server only; false with the error when no usable
+// answer came (an answer without records still counts as one).
+bool Ask(const QString &server, const QString &question, int type, int timeoutMs, QueryState &state, QString &error)
 {
-    DnsAnswer answer;
-    const QString question = reverse ? ReverseName(name) : name;
     if (question.isEmpty() || server.trimmed().isEmpty()) {
-        answer.error = QStringLiteral("nothing to ask");
-        return answer;
+        error = QStringLiteral("nothing to ask");
+        return false;
     }
     EnsureLibrary();
     ares_options options{};
@@ -153,22 +155,34 @@ DnsAnswer DnsQuery(const QString &server, const QString &name, bool reverse, int
     ares_channel channel = nullptr;
     const int optmask = ARES_OPT_TIMEOUTMS | ARES_OPT_TRIES | ARES_OPT_FLAGS | ARES_OPT_LOOKUPS | ARES_OPT_DOMAINS;
     if (ares_init_options(&channel, &options, optmask) != ARES_SUCCESS) {
-        answer.error = QStringLiteral("resolver initialisation failed");
-        return answer;
+        error = QStringLiteral("resolver initialisation failed");
+        return false;
     }
     if (ares_set_servers_ports_csv(channel, server.trimmed().toLatin1().constData()) != ARES_SUCCESS) {
         ares_destroy(channel);
-        answer.error = QStringLiteral("bad DNS server address: %1").arg(server);
-        return answer;
+        error = QStringLiteral("bad DNS server address: %1").arg(server);
+        return false;
     }
-    QueryState state;
-    ares_query(channel, question.toUtf8().constData(), ns_c_in, reverse ? ns_t_ptr : ns_t_a, &OnReply, &state);
+    ares_query(channel, question.toUtf8().constData(), ns_c_in, type, &OnReply, &state);
     RunChannel(channel, state, timeoutMs);
     const bool finished = state.done;
     ares_destroy(channel); // cancels a query still pending; OnReply may run here
     if (!finished || (state.status != ARES_SUCCESS && state.status != ARES_ENODATA && state.status != ARES_ENOTFOUND)) {
+        error = finished ? QString::fromUtf8(ares_strerror(state.status)) : QStringLiteral("timed out");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+DnsAnswer DnsQuery(const QString &server, const QString &name, bool reverse, int timeoutMs)
+{
+    DnsAnswer answer;
+    const QString question = reverse ? ReverseName(name) : name;
+    QueryState state;
+    if (!Ask(server, question, reverse ? ns_t_ptr : ns_t_a, timeoutMs, state, answer.error)) {
         answer.status = DnsAnswer::Status::Error;
-        answer.error = finished ? QString::fromUtf8(ares_strerror(state.status)) : QStringLiteral("timed out");
         return answer;
     }
     if (state.status == ARES_SUCCESS) {
@@ -184,6 +198,28 @@ DnsAnswer DnsQuery(const QString &server, const QString &name, bool reverse, int
         answer.status = DnsAnswer::Status::NoRecords;
         answer.hasDomainName = state.status != ARES_ENOTFOUND;
     }
+    return answer;
+}
+
+DnsServiceAnswer DnsServiceQuery(const QString &server, const QString &name, int timeoutMs)
+{
+    DnsServiceAnswer answer;
+    QueryState state;
+    if (!Ask(server, name, ns_t_srv, timeoutMs, state, answer.error))
+        return answer;
+    answer.ok = true;
+    ares_srv_reply *replies = nullptr;
+    const auto *buf = reinterpret_cast<const unsigned char *>(state.reply.constData());
+    if (state.status != ARES_SUCCESS ||
+        ares_parse_srv_reply(buf, int(state.reply.size()), &replies) != ARES_SUCCESS)
+        return answer;
+    for (const ares_srv_reply *r = replies; r; r = r->next)
+        answer.services.push_back({r->priority, r->weight, r->port, QString::fromUtf8(r->host)});
+    ares_free_data(replies);
+    std::stable_sort(answer.services.begin(), answer.services.end(),
+                     [](const DnsService &a, const DnsService &b) {
+                         return a.priority != b.priority ? a.priority < b.priority : a.weight > b.weight;
+                     });
     return answer;
 }
 

@@ -30,4 +30,24 @@ DnsAnswer DnsQuery(const QString &server, const QString &name, bool reverse, int
 // "10.1.2.3" → "3.2.1.10.in-addr.arpa"; empty for text that is not a dotted address.
 QString ReverseName(const QString &dottedIp);
 
+// One SRV record of a service: where it runs.
+struct DnsService
+{
+    int priority = 0;
+    int weight = 0;
+    int port = 0;
+    QString target;
+};
+
+struct DnsServiceAnswer
+{
+    bool ok = false;                // the server answered (perhaps without records)
+    QList<DnsService> services;     // by priority, then the heavier first
+    QString error;
+};
+
+// The SRV records of a name ("_ldap._tcp.corp.local") from the given server.
+DnsServiceAnswer DnsServiceQuery(const QString &server, const QString &name, int timeoutMs);
+
 } // namespace platform
+

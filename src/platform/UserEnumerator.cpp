@@ -1,10 +1,8 @@
 #include "UserEnumerator.h"
 
 #include <QDeadlineTimer>
-#include <QHostAddress>
 #include <QProcess>
 
-#include <algorithm>
 
 UserEnumerator::UserEnumerator(QString command, int timeoutMs)
     : FCommand(std::move(command)), FTimeoutMs(timeoutMs)
@@ -15,19 +13,33 @@ QStringList UserEnumerator::ParseNames(const QByteArray &output)
 {
     QStringList names;
     for (const QByteArray &rawLine : output.split('\n')) {
-        const QString line = QString::fromUtf8(rawLine).trimmed();
+        QString line = QString::fromUtf8(rawLine);
+        line.removeIf([](QChar c) { return c.category() == QChar::Other_Control || c == QChar::ReplacementCharacter; });
+        line = line.trimmed().left(kMaxNameLength);
         if (line.isEmpty())
-            continue;
-        const bool control = std::any_of(line.begin(), line.end(), [](QChar c) {
-            return c.category() == QChar::Other_Control || c == QChar::ReplacementCharacter;
-        });
-        if (control)
             continue;
         names << line;
         if (names.size() >= kMaxNames)
             break;
     }
     return names;
+}
+
+bool UserEnumerator::IsDottedQuad(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part.size() > 3 || (part.size() > 1 && part.startsWith(QLatin1Char('0'))))
+            return false;
+        for (const QChar c : part)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        if (part.toInt() > 255)
+            return false;
+    }
+    return true;
 }
 
 QStringList UserEnumerator::SplitCommand(const QString &command)
@@ -83,8 +95,7 @@ UserEnumerator::Result UserEnumerator::Enumerate(const QString &ip) const
     }
     // The address goes in as one argument; refuse anything that is not an address,
     // so nothing from the network can turn into an option of the command.
-    QHostAddress address;
-    if (!address.setAddress(ip) || ip.startsWith(QLatin1Char('-'))) {
+    if (!IsDottedQuad(ip)) {
         result.error = QStringLiteral("not an address: %1").arg(ip);
         return result;
     }

@@ -5,6 +5,7 @@
 #include "app/TFindCombo.h"
 #include "app/TStyleControls.h"
 #include "app/TViewModeMenus.h"
+#include "core/TValueList.h"
 #include "editor/TGObjEditor.h"
 #include "gobjects/TGIconObject.h"
 #include "gobjects/TGObjectList.h"
@@ -301,6 +302,24 @@ TEST_F(StatusInWindow, SearchForAPersonSelectsTheComputerTheInventoryGivesThem)
     THostDirectorySource::SetCurrent(nullptr);
     EXPECT_TRUE(Asked.isEmpty());
     EXPECT_EQ(map->FocusedObject(), pc17);
+}
+
+// Without any inventory, a person is found at the computer they are logged on at:
+// the node whose first logged-on user is the directory user matching the text.
+TEST_F(StatusInWindow, SearchForASurnameSelectsTheNodeThePersonWorksAt)
+{
+    const FakeDirectory users;
+    THostDirectorySource::SetCurrent(&users);
+    TGObjEditor *map = AddMap();
+    AddIcon(*map, QStringLiteral("pc-idle-7"), QPoint(40, 40));
+    TGIconObject *desk = AddIcon(*map, QStringLiteral("pc-desk-7"), QPoint(40, 200));
+    auto *link = static_cast<THostObjectLink *>(desk->DataObject());
+    link->BasePropertyList().SetItems(QStringLiteral("adFirstUser"), QStringLiteral("ivanov"));
+    Form->FindCombo()->lineEdit()->setText(QStringLiteral("иванов"));
+    Form->PublicAction(QStringLiteral("FindNext"))->trigger();
+    THostDirectorySource::SetCurrent(nullptr);
+    EXPECT_TRUE(Asked.isEmpty());
+    EXPECT_EQ(map->FocusedObject(), desk);
 }
 
 TEST_F(StatusInWindow, SteadyRequestsStillRefreshTheStatusBarEveryFewTicks)

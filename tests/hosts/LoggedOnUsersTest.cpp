@@ -43,3 +43,24 @@ TEST(LoggedOnUsers, FirstKnownUserThatIsNoComputerAccount)
 }
 
 } // namespace
+
+namespace {
+
+// A failed enumeration keeps the host's earlier list but marks it out of date; the
+// next successful one clears the mark.
+TEST(LoggedOnUsers, FailedEnumerationMarksTheOldListStale)
+{
+    TValueList host;
+    TValueList result;
+    LoggedOnUsers::Fill({"ivanov"}, result);
+    host.AddValuesFrom(result);
+    EXPECT_EQ(host.Items(QStringLiteral("adUsersStale")), QStringLiteral("0"));
+
+    TValueList failed;
+    LoggedOnUsers::MarkStale(failed);
+    host.AddValuesFrom(failed);
+    EXPECT_EQ(host.Items(QStringLiteral("adUsers")), QStringLiteral("ivanov"));
+    EXPECT_EQ(host.Items(QStringLiteral("adUsersStale")), QStringLiteral("1"));
+}
+
+} // namespace

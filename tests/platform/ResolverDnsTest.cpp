@@ -1,3 +1,4 @@
+#include "platform/DirectoryLocator.h"
 #include "platform/DnsClient.h"
 #include "platform/SystemResolver.h"
 
@@ -37,7 +38,9 @@ public:
                                 "--host-record=v6only.test.lan,::1", "--txt-record=txtonly.test.lan,hello",
                                 "--ptr-record=3.2.1.10.in-addr.arpa,pc1.test.lan",
                                 "--ptr-record=5.2.1.10.in-addr.arpa,zeta.test.lan",
-                                "--ptr-record=5.2.1.10.in-addr.arpa,alpha.test.lan"});
+                                "--ptr-record=5.2.1.10.in-addr.arpa,alpha.test.lan",
+                                "--srv-host=_ldap._tcp.test.lan,dc1.test.lan,3890,10,5",
+                                "--srv-host=_ldap._tcp.test.lan,dc0.test.lan,3891,0,5"});
         if (!FProcess.waitForStarted(5000)) {
             FReason = QStringLiteral("dnsmasq did not start");
             return;
@@ -117,6 +120,21 @@ TEST_F(DnsClientTest, TellsUnknownNamesFromNamesWithoutRecords)
     const DnsAnswer v6only = platform::DnsQuery(server->Server(), QStringLiteral("v6only.test.lan"), false, 5000);
     EXPECT_EQ(int(v6only.status), int(DnsAnswer::Status::NoRecords));
     EXPECT_TRUE(v6only.hasDomainName);
+}
+
+// The directory server of a domain comes from its SRV records, the preferred one
+// (lowest priority value) first; a domain without one names no server.
+TEST_F(DnsClientTest, DirectoryServerFromServiceRecords)
+{
+    QString error;
+    EXPECT_EQ(platform::LocateDirectory(server->Server(), QStringLiteral("test.lan"), 5000, error),
+              QStringLiteral("ldap://dc0.test.lan:3891"));
+    EXPECT_TRUE(platform::LocateDirectory(server->Server(), QStringLiteral("nosrv.test.lan"), 5000, error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+    // A domain that is no host name is never asked about.
+    error.clear();
+    EXPECT_TRUE(platform::LocateDirectory(server->Server(), QStringLiteral("a b.lan"), 5000, error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
 }
 
 TEST(DnsClient, ServerThatNeverAnswersEndsInTime)

@@ -17,8 +17,8 @@ TEST(UserEnumerator, ReadsNamesOneALineWithTheAddressAsArgument)
         {"/bin/sh -c 'echo PC01$; echo ivanov; echo \"$1\"' sh", {"PC01$", "ivanov", "10.0.0.7"}},
         // "%IP%" places it; blank lines and surrounding blanks go.
         {"/bin/sh -c 'printf \"  petrov \\n\\n%s\\n\" \"$0\"' %IP%", {"petrov", "10.0.0.7"}},
-        // Garbage: control characters and invalid UTF-8 drop their lines only.
-        {"/bin/sh -c 'printf \"a\\001b\\n\\377\\376\\nsidorov\\n\"'", {"sidorov"}},
+        // Garbage: control characters and invalid UTF-8 are taken out; a line left empty goes.
+        {"/bin/sh -c 'printf \"a\\001b\\033\\n\\377\\376\\nsidorov\\n\"'", {"ab", "sidorov"}},
         // A command printing nothing enumerates no users successfully.
         {"/bin/true", {}},
     };
@@ -60,12 +60,19 @@ TEST(UserEnumerator, EndlessOutputIsCapped)
         UserEnumerator(QStringLiteral("/bin/sh -c 'yes user | head -c 5000000'"), 10000).Enumerate(QStringLiteral("10.0.0.7"));
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     EXPECT_EQ(result.names.size(), UserEnumerator::kMaxNames);
+
+    const UserEnumerator::Result longName =
+        UserEnumerator(QStringLiteral("/bin/sh -c 'head -c 1000 /dev/zero | tr \"\\\\000\" x; echo'"))
+            .Enumerate(QStringLiteral("10.0.0.7"));
+    ASSERT_TRUE(longName.ok) << longName.error.toStdString();
+    EXPECT_EQ(longName.names, QStringList{QString(UserEnumerator::kMaxNameLength, QLatin1Char('x'))});
 }
 
 TEST(UserEnumerator, OnlyAnAddressReachesTheCommand)
 {
     // Whatever lands in a host's IP field never becomes an option or a second word.
-    for (const char *ip : {"-rf", "10.0.0.1 --all", "host.example", ""}) {
+    for (const char *ip : {"-rf", "10.0.0.1 --all", "host.example", "", "::1", "010.0.0.1", "10.0.0.256", "10.0.0",
+                           "1.2.3.4.5", "10.0.0.+1", "0x0a.0.0.1"}) {
         const UserEnumerator::Result result = UserEnumerator(QStringLiteral("/bin/echo")).Enumerate(QString::fromLatin1(ip));
         EXPECT_FALSE(result.ok) << ip;
     }

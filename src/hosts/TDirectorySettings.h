@@ -1,0 +1,29 @@
+#pragma once
+#include "TADInfoThread.h"
+
+#include <QString>
+
+class TSConf;
+
+// Where the directory is and how to log in, read from the settings on the main
+// thread: DirectoryURI (else the SRV record _ldap._tcp of the machine's DNS domain),
+// DirectoryBase (else the base built from that domain), DirectoryBindDN (its
+// password comes from the secret store, never from the settings) and DirectoryCACert.
+struct TDirectorySettings
+{
+    QString Uri;
+    QString Base;
+    QString BindDn;
+    QString CaFile;
+    QString Domain;
+    QString DnsServer;
+
+    static TDirectorySettings Read(TSConf &Settings);
+    // The source of one pass; looks the server up and fetches the password, so it is
+    // meant for the directory thread.
+    TADInfoThread::TSource MakeSource() const;
+};
+
+// Starts the program's one directory thread over the settings and makes its table
+// the directory source of the host layer; the table lives to the end of the process.
+TADInfoThread *StartDirectoryThread(TSConf &Settings);
