@@ -3,6 +3,7 @@
 #include "app/TToolImages.h"
 #include "updater/TOnLineUpdaterDlg.h"
 #include "updater/TReleaseNotesView.h"
+#include "updater/UpdateServer.h"
 
 #include <QAction>
 #include <QTimer>
@@ -19,7 +20,8 @@ void TKorvaneMainForm::WireUpdater()
 
 void TKorvaneMainForm::StartSilentUpdateCheck()
 {
-    StartUpdateCheck(false, this);
+    if (UpdateServer::Configured())
+        StartUpdateCheck(false, this);
 }
 
 void TKorvaneMainForm::OnLineUpdateTimerTick()

@@ -17,6 +17,13 @@ QString UpdateServer::BaseAddress()
     return base;
 }
 
+bool UpdateServer::Configured()
+{
+    if (IsWebAddress(qEnvironmentVariable("KORVANE_UPDATE_SERVER")))
+        return true;
+    return IsWebAddress(TSConf::Instance().GetValue(QStringLiteral("UpdateServerURL"), QString()));
+}
+
 bool UpdateServer::IsWebAddress(const QString &Address)
 {
     const QUrl url(Address.trimmed(), QUrl::StrictMode);

@@ -8,6 +8,10 @@ class UpdateServer
 {
 public:
     static QString BaseAddress();
+    // Whether an update server was named at all. The built-in default is a placeholder
+    // until a release server exists, so the silent check at start never sends a lookup
+    // for it; only a check the user asks for does.
+    static bool Configured();
     static QString DefaultAddress() { return QStringLiteral("https://updates.korvane.example/"); }
     static QString VersionFileAddress() { return BaseAddress() + QStringLiteral("korvane/version"); }
     static QString SignatureAddress() { return BaseAddress() + QStringLiteral("korvane/version.sig"); }
