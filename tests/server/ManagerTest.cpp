@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using Script = HostileHttpServer::Script;
@@ -129,7 +131,12 @@ TEST(ServerManagerTest, TransfersRefuseToOverlapAndACutTransferEndsAsFailed)
     QThread *upload = f.M().UploadMap({QStringLiteral("{M}")});
     EXPECT_THROW(f.M().UploadMap({QStringLiteral("{M}")}), EKorvaneError);
     EXPECT_THROW(f.M().DownloadMap({QStringLiteral("{M}")}, {}), EKorvaneError);
-    ASSERT_TRUE(WaitUntil([&] { return server.Requests().last().contains("action=get_validpics"); }));
+    // The 3 s poll may come in after the stalled request, so any request will do.
+    ASSERT_TRUE(WaitUntil([&] {
+        const QList<QByteArray> requests = server.Requests();
+        return std::any_of(requests.begin(), requests.end(),
+                           [](const QByteArray &r) { return r.contains("action=get_validpics"); });
+    }));
     f.M().CancelTransfer(upload);
     EXPECT_EQ(finished, QList<bool>{false});
     EXPECT_FALSE(f.M().Busy());
