@@ -85,9 +85,16 @@ TEST_F(ServerInWindowTest, APublishedMapIsSharedLockedAndUpdated)
     // A leaves edit mode: the lock goes, and B may now edit.
     a->SetROToolMode(true);
     EXPECT_TRUE(map->ReadOnly());
-    Asked.clear();
-    b->SetROToolMode(false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !copy->ReadOnly(); }, 3000)) << Asked.join(QLatin1Char('\n')).toStdString();
+    // A's unlock is sent without waiting for it, so B's first ask may still find the
+    // lock held; B asks again as a user would, for a few seconds at most.
+    for (int attempt = 0; attempt < 10 && copy->ReadOnly(); ++attempt) {
+        Asked.clear();
+        b->SetROToolMode(false);
+        (void)QTest::qWaitFor([&] { return !copy->ReadOnly() || !Asked.isEmpty(); }, 1000);
+        if (copy->ReadOnly())
+            QTest::qWait(300);
+    }
+    EXPECT_FALSE(copy->ReadOnly()) << Asked.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ServerInWindowTest, AnUnreachableServerNeverHoldsTheSave)

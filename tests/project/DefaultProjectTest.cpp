@@ -7,6 +7,10 @@
 #include "gobjects/TGPictureList.h"
 #include "hosts/THostObjectLink.h"
 #include "platform/Rtf.h"
+#include "project/TExecList.h"
+#include "project/TFileExec.h"
+#include "project/TMenuHost.h"
+#include "project/TMenuList.h"
 #include "project/TProject.h"
 #include "project/TProjectFile.h"
 #include "project/TProjectMapData.h"
@@ -97,6 +101,56 @@ TEST_F(DefaultProjectTest, TemplatesCarryTheirMenusCaptionsAndHints)
             EXPECT_TRUE(icon->Hint().isEmpty());
         }
     }
+}
+
+// A menu as text: command titles, "-" for a separator, "Caption(…)" for a submenu.
+QString MenuText(const TMenuList &Menu)
+{
+    QStringList items;
+    for (int i = 0; i < Menu.Count(); ++i) {
+        const TMenuList::TMenuItem &item = Menu.Items(i);
+        if (item.Kind == TMenuList::ikCommand)
+            items << item.Exec->Title();
+        else if (item.Kind == TMenuList::ikSubmenu)
+            items << item.Submenu->Title() + QLatin1Char('(') + MenuText(*item.Submenu) + QLatin1Char(')');
+        else
+            items << QStringLiteral("-");
+    }
+    return items.join(QLatin1Char(','));
+}
+
+TEST_F(DefaultProjectTest, CommandsInTheirOrderAndTheThreeMenus)
+{
+    const TExecList &commands = FProject.MenuHost().ExecList();
+    ASSERT_EQ(commands.Count(), 20);
+    const char *titles[] = {"Терминал (консоль)", "Управление компьютером", "ping", "Проводник", "webmin",
+                            "Выключить", "Перезагрузить", "Список процессов", "nslookup",
+                            "Сойства узла (NodeLedger)", "Позвонить на внутренний", "Позвонить на городской",
+                            "Позвонить на сотовый", "web", "putty", "Трассировка", "Информация о системе",
+                            "Сетевые адаптеры", "telnet", "Принтеры и факсы"};
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(commands.Items(i)->Title(), QString::fromUtf8(titles[i])) << i;
+    const TFileExec &shutdown = *commands.Items(5);
+    EXPECT_TRUE(shutdown.ConsoleRedir());
+    EXPECT_TRUE(shutdown.RunFromCMD());
+    EXPECT_TRUE(shutdown.ShowUserQuery());
+    EXPECT_EQ(shutdown.UserQuery(), QStringLiteral("Вы действительно хотите выключить $(Host)"));
+    EXPECT_TRUE(commands.Items(14)->TabRedirect());
+    EXPECT_EQ(commands.Items(14)->ShowCmd(), 3);
+    EXPECT_EQ(commands.Items(2)->HotKey(), QStringLiteral("F5"));
+
+    const TMenuList &menus = FProject.MenuHost().MenuList();
+    ASSERT_EQ(menus.Count(), 3);
+    EXPECT_EQ(MenuText(menus), QStringLiteral(
+        "workstation(Терминал (консоль),-,Управление компьютером,Проводник,Принтеры и факсы,-,"
+        "Позвонить на внутренний,Позвонить(Позвонить на городской,Позвонить на сотовый),-,ping,Трассировка,"
+        "nslookup,Информация(Информация о системе,Сетевые адаптеры,Список процессов,Сойства узла (NodeLedger)),-,"
+        "Перезагрузить,Выключить),"
+        "server-windows(Терминал (консоль),-,Управление компьютером,Проводник,Принтеры и факсы,-,ping,"
+        "Трассировка,nslookup,Информация(Информация о системе,Сетевые адаптеры,Список процессов,"
+        "Сойства узла (NodeLedger)),-,Перезагрузить),"
+        "server-linux(putty,webmin,telnet,web,-,ping,Трассировка,nslookup)"));
+    EXPECT_EQ(FProject.MenuHost().ToolBars().Count(), 0);
 }
 
 TEST_F(DefaultProjectTest, PagesColumnSetsBindingAndBackups)

@@ -13,6 +13,10 @@
 #include "hosts/THostObjectLink.h"
 #include "core/TValueList.h"
 #include "platform/Rtf.h"
+#include "project/TExecList.h"
+#include "project/TFileExec.h"
+#include "project/TMenuHost.h"
+#include "project/TMenuList.h"
 #include "project/TProject.h"
 #include "project/TProjectMapData.h"
 
@@ -91,9 +95,12 @@ void ProjectBuilder::Build(TProject &Project)
             AddColumns(Project, section);
         else if (section.Kind == QLatin1String("map"))
             AddMap(Project, section);
-        // Commands and menus wait for the command list records; hints are used by templates.
-        else if (section.Kind != QLatin1String("hint") && section.Kind != QLatin1String("command") &&
-                 section.Kind != QLatin1String("menu"))
+        else if (section.Kind == QLatin1String("command"))
+            AddCommand(Project, section);
+        else if (section.Kind == QLatin1String("menu"))
+            AddMenu(Project, section);
+        // Hints are used by the templates that name them.
+        else if (section.Kind != QLatin1String("hint"))
             Fail(section, QStringLiteral("unknown section"));
     }
 }
@@ -181,6 +188,66 @@ std::unique_ptr<TGIconObject> ProjectBuilder::MakeIcon(const TDescriptionSection
 void ProjectBuilder::AddTemplate(TProject &Project, const TDescriptionSection &Section)
 {
     Project.Shablon().Add(MakeIcon(Section));
+}
+
+// "[command N]": N must be the next position, since menus refer to commands by it.
+void ProjectBuilder::AddCommand(TProject &Project, const TDescriptionSection &Section)
+{
+    TExecList &list = Project.MenuHost().ExecList();
+    if (Section.Argument.toInt() != list.Count())
+        Fail(Section, QStringLiteral("commands must be numbered 0, 1, 2… in order"));
+    const auto value = [&](const char *key) { return Substitute(Section.Value(QString::fromLatin1(key))); };
+    const auto flag = [&](const char *key) { return Section.Value(QString::fromLatin1(key)) == QLatin1String("1"); };
+    TFileExec &exec = *list.Add();
+    exec.SetTitle(value("title"));
+    exec.SetDescription(value("description"));
+    exec.SetCommand(value("command"));
+    exec.SetParam(value("params"));
+    exec.SetHotKey(value("hotkey"));
+    exec.SetIconFile(value("icon"));
+    exec.SetShowCmd(quint8(value("show").toUInt()));
+    exec.SetConsoleRedir(flag("console"));
+    exec.SetRunFromCMD(flag("shell"));
+    const QString tab = value("tab");
+    if (!tab.isEmpty()) {
+        exec.SetTabRedirect(true);
+        exec.SetCapWNDClass(tab);
+    }
+    const QString ask = value("ask");
+    if (!ask.isEmpty()) {
+        exec.SetShowUserQuery(true);
+        exec.SetUserQuery(ask);
+    }
+}
+
+// "[menu NAME]": one line an entry — command numbers, "-" for a separator, or
+// "Caption: n n n" for a submenu of those commands.
+void ProjectBuilder::AddMenu(TProject &Project, const TDescriptionSection &Section)
+{
+    TMenuList &menu = *Project.MenuHost().MenuList().AddSubmenu(Section.Argument);
+    for (const QString &line : Section.Lines) {
+        const QString entry = line.trimmed();
+        const int colon = entry.indexOf(QLatin1Char(':'));
+        if (entry == QLatin1String("-"))
+            menu.AddSeparator();
+        else if (colon > 0)
+            AddMenuItems(*menu.AddSubmenu(entry.left(colon).trimmed()), entry.mid(colon + 1), Project, Section);
+        else
+            AddMenuItems(menu, entry, Project, Section);
+    }
+}
+
+void ProjectBuilder::AddMenuItems(TMenuList &Menu, const QString &Numbers, TProject &Project,
+                                  const TDescriptionSection &Section)
+{
+    TExecList &list = Project.MenuHost().ExecList();
+    for (const QString &number : Numbers.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int index = number.toInt(&ok);
+        if (!ok || index < 0 || index >= list.Count())
+            Fail(Section, QStringLiteral("no command %1").arg(number));
+        Menu.AddCommand(list.Items(index));
+    }
 }
 
 void ProjectBuilder::AddPage(TProject &Project, const TDescriptionSection &Section)

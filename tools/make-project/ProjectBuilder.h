@@ -8,6 +8,7 @@
 
 class TAbstractGObject;
 class TGIconObject;
+class TMenuList;
 class TProject;
 class TProjectMapData;
 
@@ -31,10 +32,13 @@ private:
     void AddPage(TProject &Project, const TDescriptionSection &Section);
     void AddColumns(TProject &Project, const TDescriptionSection &Section);
     void AddMap(TProject &Project, const TDescriptionSection &Section);
+    void AddCommand(TProject &Project, const TDescriptionSection &Section);
+    void AddMenu(TProject &Project, const TDescriptionSection &Section);
     std::unique_ptr<TAbstractGObject> MakeObject(const QStringList &Words, const TDescriptionSection &Section);
     std::unique_ptr<TGIconObject> MakeIcon(const TDescriptionSection &Template);
     QString HintRtf(const QString &Name) const;
     const TDescriptionSection *Find(const QString &Kind, const QString &Argument) const;
+    void AddMenuItems(TMenuList &Menu, const QString &Numbers, TProject &Project, const TDescriptionSection &Section);
     int PictureIndex(const QString &Name, const TDescriptionSection &Section) const;
     QString Substitute(QString Value) const;
     [[noreturn]] static void Fail(const TDescriptionSection &Section, const QString &What);
