@@ -385,3 +385,19 @@ TEST_F(StatusInWindow, ConnectionItemShowsTheServerSessionOnlyForABoundProject)
     Form->__UpdateStatusBar();
     EXPECT_EQ(item->text(), QStringLiteral("Ошибка"));
 }
+
+TEST_F(StatusInWindow, AnIconWithTheDefaultServerLinuxMenuOffersItInViewMode)
+{
+    TGObjEditor *map = AddMap();
+    TGIconObject *server = AddIcon(*map, QStringLiteral("127.0.0.5"), QPoint(40, 40), QStringLiteral("server-linux"));
+    Form->SetROToolMode(true);
+    ASSERT_TRUE(map->ReadOnly());
+    Focus(*map, server);
+    QTest::mouseClick(map, Qt::RightButton, Qt::NoModifier, CentreOf(*map, server));
+    ASSERT_TRUE(Form->MapPopup()->isVisible());
+    QStringList items;
+    for (const QAction *action : Form->MapPopup()->actions())
+        items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    Form->MapPopup()->hide();
+    EXPECT_EQ(items, QStringList({"putty", "webmin", "telnet", "web", "-", "ping", "Трассировка", "nslookup"}));
+}
