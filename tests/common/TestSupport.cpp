@@ -35,6 +35,15 @@ QByteArray SolidPng(int w, int h, QRgb colour)
     return PngBytes(image);
 }
 
+QByteArray Written(const std::function<void(QIODevice &)> &write)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    write(buffer);
+    return bytes;
+}
+
 QString ToHex(const QByteArray &bytes)
 {
     return QString::fromLatin1(bytes.toHex(' ')).toUpper();

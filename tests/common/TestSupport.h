@@ -3,8 +3,10 @@
 #include <QRgb>
 #include <QString>
 
+#include <functional>
 #include <iosfwd>
 
+class QIODevice;
 class QImage;
 
 namespace testsupport {
@@ -19,6 +21,9 @@ QByteArray Hex(const char *spaced);
 QByteArray PngBytes(const QImage &image);
 // PNG file bytes of a w x h image of one colour.
 QByteArray SolidPng(int w, int h, QRgb colour);
+
+// The bytes a writer puts into a stream, for record-level expectations.
+QByteArray Written(const std::function<void(QIODevice &)> &write);
 
 // Readable hex dump ("01 00 FF") for failure messages.
 QString ToHex(const QByteArray &bytes);

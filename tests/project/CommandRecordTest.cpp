@@ -13,14 +13,7 @@ using testsupport::Hex;
 
 namespace {
 
-QByteArray Written(const std::function<void(QIODevice &)> &write)
-{
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    write(b);
-    return bytes;
-}
+using testsupport::Written;
 
 QByteArray Utf16(const QString &text) { return Written([&](QIODevice &s) { StreamIO::WriteStreamString(s, text); }); }
 QByteArray Ansi(const QString &text) { return Written([&](QIODevice &s) { StreamIO::WriteStreamAnsiString(s, text); }); }

@@ -13,14 +13,7 @@
 
 namespace {
 
-QByteArray Written(const std::function<void(QIODevice &)> &write)
-{
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    write(b);
-    return bytes;
-}
+using testsupport::Written;
 
 QByteArray Str(const QString &text) { return Written([&](QIODevice &s) { StreamIO::WriteStreamString(s, text); }); }
 QByteArray Int32(qint32 v) { return Written([&](QIODevice &s) { StreamIO::WriteInt32(s, v); }); }
