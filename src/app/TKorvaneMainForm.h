@@ -51,6 +51,7 @@ class TShablonTreeView;
 class TToolbarDock;
 class TWelcomePage;
 class TZoomTrack;
+struct TWizDlgHost;
 
 // The program's only top-level window: menus, toolbars, the main tab strip with its
 // pages, the status bar, the dockable console and templates panels, and the timers
@@ -182,6 +183,8 @@ public:
     QWidget *SwithPortInfo() const { return FSwithPortInfo; }
     // mLanScan: the scanner wizard, when the project has templates.
     void LanScan();
+    // mNlImport: the server query import wizard, likewise.
+    void NlImport();
 
     // Ping engine, view mode menus and status (engine area).
     TPingScheduler &PingScheduler() const { return *FPingScheduler; }
@@ -231,6 +234,9 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    // The map wizards (TKorvaneMainFormNetinfo.cpp).
+    bool HasTemplatesOrSays();
+    TWizDlgHost WizardHost();
     // Creation, in order.
     void CreateCommands();
     void CreateCentre();

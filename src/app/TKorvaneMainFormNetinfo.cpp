@@ -4,7 +4,9 @@
 #include "editor/TGObjEditor.h"
 #include "gobjects/TGObjectList.h"
 #include "netinfo/TSwithPortInfo.h"
+#include "navigator/import/TNLQDlg.h"
 #include "netinfo/TWizDlg.h"
+#include "app/TMainFormServer.h"
 
 #include <QAction>
 #include <QStackedWidget>
@@ -17,6 +19,7 @@ void TKorvaneMainForm::WireNetinfoCommands()
     QAction *scan = PublicAction(QStringLiteral("mLanScan"));
     scan->setEnabled(true);
     connect(scan, &QAction::triggered, this, &TKorvaneMainForm::LanScan);
+    connect(PublicAction(QStringLiteral("mNlImport")), &QAction::triggered, this, &TKorvaneMainForm::NlImport);
 }
 
 void TKorvaneMainForm::ShowSwithSnmpInfo()
@@ -38,13 +41,18 @@ void TKorvaneMainForm::ShowSwithSnmpInfo()
         FMapTab->setCurrentIndex(index);
 }
 
-void TKorvaneMainForm::LanScan()
+bool TKorvaneMainForm::HasTemplatesOrSays()
 {
-    if (Shablon().Count() == 0) {
-        Ask(QMessageBox::NoIcon, QString(), QStringLiteral("Нет ни одного шаблона для добавления элементов на схему"),
-            QMessageBox::Ok);
-        return;
-    }
+    if (Shablon().Count() != 0)
+        return true;
+    Ask(QMessageBox::NoIcon, QString(), QStringLiteral("Нет ни одного шаблона для добавления элементов на схему"),
+        QMessageBox::Ok);
+    return false;
+}
+
+// What the wizards that put nodes on the active map need of the window.
+TWizDlgHost TKorvaneMainForm::WizardHost()
+{
     TWizDlgHost host;
     host.Templates = [this] { return &Shablon(); };
     host.ActiveMap = [this] { return ActiveMap(); };
@@ -57,6 +65,21 @@ void TKorvaneMainForm::LanScan()
         UpdateActions();
         UpdateStatusBar();
     };
-    TWizDlg wizard(std::move(host), this);
+    return host;
+}
+
+void TKorvaneMainForm::LanScan()
+{
+    if (!HasTemplatesOrSays())
+        return;
+    TWizDlg wizard(WizardHost(), this);
+    FHooks.Exec(wizard);
+}
+
+void TKorvaneMainForm::NlImport()
+{
+    if (!HasTemplatesOrSays())
+        return;
+    TNLQDlg wizard(WizardHost(), Server().Manager(), this);
     FHooks.Exec(wizard);
 }

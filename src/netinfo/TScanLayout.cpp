@@ -6,6 +6,8 @@
 #include "gobjects/TGTextObject.h"
 #include "hosts/THostObjectLink.h"
 
+#include <QMessageBox>
+
 namespace scanlayout {
 
 namespace {
@@ -50,18 +52,24 @@ QPoint IconPoint(QPoint first, int index, int width, int height)
 int Place(TGObjEditor &map, TAbstractGObject &Template, const QStringList &addresses, const QString &fromText,
           const QString &toText, const QDateTime &now)
 {
+    return PlaceUnder(map, Template, addresses,
+                      QStringLiteral("Обновление от %1 (сканирование сети %2 - %3)")
+                          .arg(now.toString(QStringLiteral("dd.MM.yyyy hh:mm")), fromText, toText));
+}
+
+int PlaceUnder(TGObjEditor &map, TAbstractGObject &Template, const QStringList &addresses, const QString &heading)
+{
     ChangeBracket bracket(map);
     TGObjectList &objects = *map.GObjects();
     const TRect used = map.ObjectsRect();
     const TRect size = Template.GetBoundsRect();
     QPoint p(kLeft, used.Bottom + 10);
 
-    auto heading = std::make_unique<TGTextObject>(&objects);
-    heading->Font().SetHeight(-12);
-    heading->SetCaption(QStringLiteral("Обновление от %1 (сканирование сети %2 - %3)")
-                            .arg(now.toString(QStringLiteral("dd.MM.yyyy hh:mm")), fromText, toText));
-    heading->SetPosition(p);
-    objects.Add(std::move(heading));
+    auto title = std::make_unique<TGTextObject>(&objects);
+    title->Font().SetHeight(-12);
+    title->SetCaption(heading);
+    title->SetPosition(p);
+    objects.Add(std::move(title));
     p.ry() += 16;
     AddRule(objects, p + QPoint(1, 1), clBlack);
     AddRule(objects, p, clWhite);
@@ -79,6 +87,32 @@ int Place(TGObjEditor &map, TAbstractGObject &Template, const QStringList &addre
         ++placed;
     }
     return placed;
+}
+
+TGObjEditor *TargetMap(const TMapTargetHost &host, bool &toActive)
+{
+    for (;;) {
+        TGObjEditor *before = host.ActiveMap ? host.ActiveMap() : nullptr;
+        if (!toActive) {
+            if (host.NewTab)
+                host.NewTab();
+            // A new map the user cancelled leaves the old one active: nothing goes there.
+            if ((host.ActiveMap ? host.ActiveMap() : nullptr) == before)
+                return nullptr;
+        }
+        TGObjEditor *map = host.ActiveMap ? host.ActiveMap() : nullptr;
+        if (!map)
+            return nullptr;
+        if (!host.MakeEditable || host.MakeEditable())
+            return map;
+        if (!host.Ask || host.Ask(QStringLiteral("Ошибка добавления"),
+                                  QStringLiteral("Невозможно добавть элементы на текущую карту. Создать новую карту для "
+                                                 "добаления?"),
+                                  QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) !=
+                             QMessageBox::Yes)
+            return nullptr;
+        toActive = false;
+    }
 }
 
 } // namespace scanlayout

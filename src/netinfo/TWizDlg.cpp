@@ -2,6 +2,7 @@
 
 #include "TScanLayout.h"
 #include "TScanThread.h"
+#include "WizardParts.h"
 #include "editor/TGObjEditor.h"
 #include "gobjects/TGIconObject.h"
 #include "gobjects/TGObjectList.h"
@@ -22,6 +23,9 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+using wizardparts::Text;
+using wizardparts::Title;
 
 namespace {
 
@@ -44,41 +48,6 @@ public:
     }
 };
 
-QLabel *Title(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.3);
-    label->setFont(font);
-    return label;
-}
-
-QLabel *Text(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QIcon TemplateIcon(TAbstractGObject *item)
-{
-    const TRect b = item->GetBoundsRect();
-    QPixmap pixmap(qBound(16, b.Width() + 10, 256), qBound(16, b.Height() + 10, 256));
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    item->PaintTo(painter, QPoint(5 - b.Left, 5 - b.Top));
-    return QIcon(pixmap);
-}
-
-QString TemplateCaption(const TAbstractGObject *item)
-{
-    const auto *icon = dynamic_cast<const TGIconObject *>(item);
-    return icon && !icon->Caption().isEmpty() ? icon->Caption() : item->ClassName();
-}
-
 } // namespace
 
 TWizDlg::TWizDlg(TWizDlgHost host, QWidget *parent) : QDialog(parent), FHost(std::move(host))
@@ -90,22 +59,13 @@ TWizDlg::TWizDlg(TWizDlgHost host, QWidget *parent) : QDialog(parent), FHost(std
     FPages->addWidget(CreateRangePage());
     FPages->addWidget(CreateScanPage());
     FPages->addWidget(CreateAddPage());
-    FBack = new QPushButton(QStringLiteral("< Назад"), this);
-    FNext = new QPushButton(QStringLiteral("Далее >"), this);
-    FCancel = new QPushButton(QStringLiteral("Отмена"), this);
-    FNext->setDefault(true);
+    const wizardparts::TButtons buttons = wizardparts::Lay(*this, FPages);
+    FBack = buttons.Back;
+    FNext = buttons.Next;
+    FCancel = buttons.Cancel;
     connect(FBack, &QPushButton::clicked, this, &TWizDlg::GoBack);
     connect(FNext, &QPushButton::clicked, this, &TWizDlg::GoNext);
     connect(FCancel, &QPushButton::clicked, this, &TWizDlg::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(FBack);
-    buttons->addWidget(FNext);
-    buttons->addSpacing(12);
-    buttons->addWidget(FCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(FPages, 1);
-    layout->addLayout(buttons);
     resize(560, 440);
     ShowPage(pgWelcome);
 }
@@ -193,19 +153,13 @@ QWidget *TWizDlg::CreateAddPage()
     v->addWidget(Text(QStringLiteral("Шаблон используемый для добавляемых  узлов"), page));
     FTemplates = new QListWidget(page);
     FTemplates->setObjectName(QStringLiteral("ScanTemplates"));
-    FTemplates->setIconSize(QSize(64, 64));
     connect(FTemplates, &QListWidget::currentRowChanged, this, &TWizDlg::UpdateButtons);
     v->addWidget(FTemplates, 1);
     FToActive = new QCheckBox(QStringLiteral("Не создавать новую карту - добавить узлы на активную страницу"), page);
     FUseIp = new QCheckBox(QStringLiteral("Использовать IP адрес вместо DNS имени при добалении"), page);
     v->addWidget(FToActive);
     v->addWidget(FUseIp);
-    if (TGObjectList *templates = FHost.Templates ? FHost.Templates() : nullptr) {
-        for (int i = 0; i < templates->Count(); ++i) {
-            TAbstractGObject *item = templates->Items(i);
-            FTemplates->addItem(new QListWidgetItem(TemplateIcon(item), TemplateCaption(item)));
-        }
-    }
+    wizardparts::FillTemplateList(*FTemplates, FHost.Templates ? FHost.Templates() : nullptr);
     return page;
 }
 
@@ -391,29 +345,19 @@ bool TWizDlg::AnyChecked() const
 
 void TWizDlg::AddObjects()
 {
-    TGObjEditor *before = FHost.ActiveMap ? FHost.ActiveMap() : nullptr;
-    if (!FToActive->isChecked()) {
-        if (FHost.NewTab)
-            FHost.NewTab();
-        // A new map the user cancelled leaves the old one active: nothing goes there.
-        TGObjEditor *after = FHost.ActiveMap ? FHost.ActiveMap() : nullptr;
-        if (after == before)
-            return;
-    }
     TGObjectList *templates = FHost.Templates ? FHost.Templates() : nullptr;
     const int index = FTemplates->currentRow();
-    TGObjEditor *map = FHost.ActiveMap ? FHost.ActiveMap() : nullptr;
-    if (!templates || index < 0 || index >= templates->Count() || !map)
+    if (!templates || index < 0 || index >= templates->Count())
         return;
-    if (FHost.MakeEditable && !FHost.MakeEditable()) {
-        if (Ask(QStringLiteral("Ошибка добавления"),
-                QStringLiteral("Невозможно добавть элементы на текущую карту. Создать новую карту для добаления?"),
-                QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) == QMessageBox::Yes) {
-            FToActive->setChecked(false);
-            AddObjects();
-        }
+    bool toActive = FToActive->isChecked();
+    TGObjEditor *map = scanlayout::TargetMap({FHost.ActiveMap, FHost.NewTab, FHost.MakeEditable,
+                                              [this](const QString &c, const QString &t, int i, int b) {
+                                                  return Ask(c, t, i, b);
+                                              }},
+                                             toActive);
+    FToActive->setChecked(toActive);
+    if (!map)
         return;
-    }
     QStringList addresses;
     for (int i = 0; i < FResults->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *row = FResults->topLevelItem(i);
@@ -430,9 +374,5 @@ void TWizDlg::AddObjects()
 
 int TWizDlg::Ask(const QString &caption, const QString &text, int icon, int buttons)
 {
-    if (AskHook)
-        return AskHook(caption, text, icon, buttons);
-    QMessageBox box(QMessageBox::Icon(icon), caption, text, QMessageBox::StandardButtons(buttons), this);
-    box.setTextFormat(Qt::PlainText);
-    return box.exec();
+    return wizardparts::Ask(this, AskHook, caption, text, icon, buttons);
 }

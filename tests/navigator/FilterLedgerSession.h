@@ -1,0 +1,34 @@
+#pragma once
+#include "LedgerServer.h"
+
+#include "navigator/filter/TQueryReply.h"
+
+#include <memory>
+
+class TNLServerCoonnectionManager;
+
+// A nodeledger-lite with a small inventory and one logged-in session to it, for the
+// filter, tester and import tests.
+class FilterLedgerSession
+{
+public:
+    FilterLedgerSession();
+    ~FilterLedgerSession();
+
+    // Empty when the server runs and the session is open, else why not.
+    QString Problem() const { return FProblem; }
+    TNLServerCoonnectionManager &Manager() { return *FManager; }
+    // The names of the records the filter selects, sorted; "ERROR" when the reply failed.
+    QStringList Names(const QString &Filter);
+
+    // The inventory: nHost, cOtd, plSity; "-x" is no name a node can have.
+    static QList<QStringList> Records();
+
+private:
+    std::unique_ptr<testsupport::TLedgerServer> FServer;
+    std::unique_ptr<TNLServerCoonnectionManager> FManager;
+    QString FProblem;
+};
+
+// Runs the main thread's events until the condition holds or Ms pass.
+bool WaitFor(const std::function<bool()> &Condition, int Ms = 10000);
