@@ -1,5 +1,14 @@
 #include "FilterLedgerSession.h"
 
+#include <QWidget>
+
+void SaveShot(QWidget &Widget, const char *Name)
+{
+    const QByteArray dir = qgetenv("KORVANE_SHOT_DIR");
+    if (!dir.isEmpty())
+        Widget.grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(Name) + ".png");
+}
+
 #ifdef NODELEDGER_LITE
 
 #include "server/TNLServerCoonnectionManager.h"

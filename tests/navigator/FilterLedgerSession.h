@@ -30,5 +30,9 @@ private:
     QString FProblem;
 };
 
+class QWidget;
+// With KORVANE_SHOT_DIR set, a picture of the widget as Name.png there, for a look at it.
+void SaveShot(QWidget &Widget, const char *Name);
+
 // Runs the main thread's events until the condition holds or Ms pass.
 bool WaitFor(const std::function<bool()> &Condition, int Ms = 10000);

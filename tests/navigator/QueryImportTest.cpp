@@ -50,13 +50,18 @@ protected:
     // Through the filter page to the records the filter selects.
     void QueryTo(TNLQDlg &Wizard, const QString &Structure)
     {
+        Wizard.show();
+        SaveShot(Wizard, "import-0");
         Wizard.NextButton()->click();
         ASSERT_EQ(Wizard.Page(), 1);
         Wizard.Editor()->SetStructStr(Structure);
+        WaitFor([] { return false; }, 50);
+        SaveShot(Wizard, "import-1");
         Wizard.NextButton()->click();
         ASSERT_EQ(Wizard.Page(), 2);
         EXPECT_FALSE(Wizard.NextButton()->isEnabled());
         ASSERT_TRUE(WaitFor([&] { return Wizard.View()->Loaded() || Wizard.View()->Failed(); }));
+        SaveShot(Wizard, Wizard.View()->Failed() ? "import-2-failed" : "import-2");
     }
 
     FilterLedgerSession session;
@@ -99,6 +104,7 @@ TEST_F(QueryImport, TickedRecordsGoOnTheActiveMapAsOneUndoStep)
     EXPECT_TRUE(wizard.ActivePageBox()->isChecked());
     wizard.TemplateList()->setCurrentRow(0);
     ASSERT_TRUE(wizard.NextButton()->isEnabled());
+    SaveShot(wizard, "import-3");
     wizard.NextButton()->click();
 
     EXPECT_EQ(BoundAddresses(map), expected);

@@ -61,6 +61,9 @@ void TFilterEditor::Edited()
 
 void TFilterEditor::Rebuild()
 {
+    // An operand box that goes with its row must not commit into a row already gone.
+    for (TFilterOperandEdit *edit : findChildren<TFilterOperandEdit *>())
+        edit->blockSignals(true);
     FView->clear();
     AddRows(FTree->Root(), nullptr);
     FView->expandAll();
@@ -76,6 +79,8 @@ void TFilterEditor::AddRows(TFilterTreeItem *Row, QTreeWidgetItem *Parent)
 
 void TFilterEditor::ElementClicked(TFilterTreeItem *Row, int Element, QWidget *Button)
 {
+    if (!FTree->Contains(Row) || Element < 0 || Element >= Row->FFilter.size())
+        return;
     switch (Row->FFilter.at(Element).Editor) {
     case eMainFunction:
         ShowOperatorMenu(Row, Button);
@@ -125,6 +130,8 @@ void TFilterEditor::EditOperand(TFilterTreeItem *Row, int Element, QWidget *Butt
     });
     connect(edit, &TFilterOperandEdit::Cancelled, this, &TFilterEditor::Rebuild, Qt::QueuedConnection);
     connect(edit, &TFilterOperandEdit::Committed, this, [this, Row, Element, edit](const QString &Text) {
+        if (!FTree->Contains(Row))
+            return;
         const QString refusal = FTree->SetOperand(Row, Element, Text);
         if (!refusal.isEmpty())
             QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), refusal, edit);

@@ -4,6 +4,7 @@
 #include "TFilterTreeItem.h"
 
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QToolButton>
 
@@ -38,7 +39,9 @@ QWidget *MakeElement(const TFilterItem &Item, QWidget *Parent)
         QFont f = label->font();
         f.setBold(Item.Bold);
         label->setFont(f);
-        label->setStyleSheet(QStringLiteral("color: %1").arg(Item.Color.name()));
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Item.Color);
+        label->setPalette(palette);
         return label;
     }
     auto *button = new QToolButton(Parent);
@@ -50,7 +53,11 @@ QWidget *MakeElement(const TFilterItem &Item, QWidget *Parent)
     QFont f = button->font();
     f.setBold(Item.Bold);
     button->setFont(f);
-    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; }").arg(colour.name()));
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, colour);
+    button->setPalette(palette);
+    // Room for the whole text: the style's margins cut into it otherwise.
+    button->setMinimumWidth(QFontMetrics(f).horizontalAdvance(text) + 12);
     return button;
 }
 
@@ -60,7 +67,7 @@ TFilterRowWidget::TFilterRowWidget(TFilterEditor *Editor, TFilterTreeItem *Row, 
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(5, 0, 0, 0);
-    layout->setSpacing(0);
+    layout->setSpacing(3);
     for (int i = 0; i < Row->FFilter.size(); ++i) {
         QWidget *element = MakeElement(Row->FFilter.at(i), this);
         element->setObjectName(QStringLiteral("element%1").arg(i));

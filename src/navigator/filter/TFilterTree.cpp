@@ -85,6 +85,16 @@ void AppendStructure(const TFilterTreeItem &Row, int &Position, QString &Out)
     }
 }
 
+bool HasRow(const TFilterTreeItem &Row, const TFilterTreeItem *Wanted)
+{
+    if (&Row == Wanted)
+        return true;
+    for (const auto &child : Row.Children())
+        if (HasRow(*child, Wanted))
+            return true;
+    return false;
+}
+
 int CountRows(const TFilterTreeItem &Row)
 {
     int n = 1;
@@ -215,4 +225,9 @@ void TFilterTree::SetStructStr(const QString &Text, QStringList *Problems)
 int TFilterTree::RowCount() const
 {
     return CountRows(FRoot);
+}
+
+bool TFilterTree::Contains(const TFilterTreeItem *Row) const
+{
+    return HasRow(FRoot, Row);
 }

@@ -42,6 +42,8 @@ public:
     void SetStructStr(const QString &Text, QStringList *Problems = nullptr);
 
     int RowCount() const;
+    // Whether the row is still part of the tree (a widget may outlive it).
+    bool Contains(const TFilterTreeItem *Row) const;
 
 private:
     void RemoveFirstConnectors(TFilterTreeItem *Row);
