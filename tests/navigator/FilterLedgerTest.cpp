@@ -4,7 +4,14 @@
 
 #include "FilterLedgerSession.h"
 
+#include "core/TValueList.h"
+#include "navigator/filter/TFilterTestDlg.h"
 #include "navigator/filter/TFilterTree.h"
+#include "navigator/filter/TNLSQVisualizator.h"
+#include "server/TNLServerCoonnectionManager.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +72,39 @@ TEST(FilterLedger, EditorTextsSelectTheRecordsTheTreeShows)
         tree.SetStructStr(c.structure);
         EXPECT_EQ(session.Names(tree.FilterStr()), c.names) << c.name << ": " << tree.FilterStr().toStdString();
     }
+}
+
+TEST(FilterLedger, TheTesterShowsTheRecordsWithTheServersCaptions)
+{
+    FilterLedgerSession session;
+    ASSERT_TRUE(session.Problem().isEmpty()) << session.Problem().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return session.Manager().FieldList().Count() > 0; }));
+    TFilterTree tree;
+    tree.SetStructStr(Lines({"#0.=", "+2.", "+1.plSity", "+2.", "+1.Москва"}));
+    TFilterTestDlg tester(session.Manager(), tree.FilterStr());
+    TNLSQVisualizator *view = tester.View();
+    ASSERT_TRUE(WaitFor([&] { return view->Loaded() || view->Failed(); }));
+    ASSERT_TRUE(view->Loaded());
+    QTreeWidget *grid = view->Grid();
+    QStringList names;
+    for (int i = 0; i < grid->topLevelItemCount(); ++i)
+        names << view->RecordName(grid->topLevelItem(i));
+    names.sort();
+    EXPECT_EQ(names, QStringList({"-x", "pc1", "pc10"}));
+    // The asked columns first, captioned by the server, the field name as the hint.
+    const int columns = TFilterTestDlg::TesterColumns().size();
+    ASSERT_GE(grid->columnCount(), columns);
+    EXPECT_EQ(grid->headerItem()->toolTip(0), QStringLiteral("plSity"));
+    EXPECT_EQ(grid->headerItem()->text(0), session.Manager().FieldList().Items(QStringLiteral("plSity")));
+    EXPECT_EQ(grid->topLevelItem(0)->text(0), QStringLiteral("Москва"));
+
+    tree.SetStructStr(Lines({"#0.regexp", "+2.", "+1.nHost", "+1.["}));
+    TFilterTestDlg failing(session.Manager(), QString());
+    failing.ShowErrors = false;
+    failing.View()->SetFilter(tree.FilterStr());
+    failing.View()->DoRequest();
+    ASSERT_TRUE(WaitFor([&] { return failing.View()->Failed(); }));
+    EXPECT_FALSE(failing.View()->ErrorText().isEmpty());
 }
 
 #endif

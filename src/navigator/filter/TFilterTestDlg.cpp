@@ -3,6 +3,7 @@
 #include "TNLSQVisualizator.h"
 
 #include <QDialogButtonBox>
+#include <QMessageBox>
 #include <QVBoxLayout>
 
 TFilterTestDlg::TFilterTestDlg(TNLServerCoonnectionManager &Manager, const QString &Filter, QWidget *Parent)
@@ -18,6 +19,13 @@ TFilterTestDlg::TFilterTestDlg(TNLServerCoonnectionManager &Manager, const QStri
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    connect(FView, &TNLSQVisualizator::DlListComplite, this, [this] {
+        if (!FView->Failed() || !ShowErrors)
+            return;
+        QMessageBox box(QMessageBox::Critical, windowTitle(), FView->ErrorText(), QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    });
     FView->DoRequest();
 }
 

@@ -12,6 +12,8 @@ public:
     TFilterTestDlg(TNLServerCoonnectionManager &Manager, const QString &Filter, QWidget *Parent = nullptr);
     TNLSQVisualizator *View() const { return FView; }
     static QStringList TesterColumns();
+    // A failed request also shows the server's message in a box (tests turn it off).
+    bool ShowErrors = true;
 
 private:
     TNLSQVisualizator *FView;

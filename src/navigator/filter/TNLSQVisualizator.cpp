@@ -80,6 +80,7 @@ void TNLSQVisualizator::ReplyArrived(const QStringList &Lines)
     QList<TQueryRecord> records;
     if (!ReadQueryReply(Lines, records)) {
         FFailed = true;
+        FErrorText = Lines.join(QLatin1Char('\n')).left(1000);
         FAnimation->hide();
         FWaitingText->setText(QStringLiteral("Ошибка"));
         emit DlListComplite();

@@ -28,6 +28,8 @@ public:
     void DoRequest();
     bool Loaded() const { return FLoaded; }
     bool Failed() const { return FFailed; }
+    // What the server said when the request failed (cut to a readable length).
+    QString ErrorText() const { return FErrorText; }
     int RowCount() const;
     // The records of the checked rows, in row order.
     QList<TQueryRecord> CheckedRecords() const;
@@ -53,6 +55,7 @@ private:
     bool FCheckable = false;
     bool FLoaded = false;
     bool FFailed = false;
+    QString FErrorText;
     int FRequest = 0;
     QList<TQueryRecord> FRecords;
     QTreeWidget *FGrid;
