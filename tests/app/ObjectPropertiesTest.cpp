@@ -493,3 +493,27 @@ TEST_F(ObjectProperties, AppliesWithoutAnEditor)
     rtf.Apply(nullptr);
     EXPECT_EQ(frame.RTF()->toPlainText(), QStringLiteral("новый"));
 }
+
+// The capture button tells the user what to do, then appends the picked class with
+// the one separator the capture reads; a cancelled pick adds nothing.
+TEST_F(ObjectProperties, PickedWindowClassesJoinTheList)
+{
+    QStringList picks = {QStringLiteral("XTerm"), QString(), QStringLiteral("Gedit")};
+    TObjectLinkPage::TContext context;
+    context.PickWindowClass = [&](QWidget *, std::function<void(const QString &)> done) { done(picks.takeFirst()); };
+    TShellHooks hooks = Form->Hooks();
+    TObjectLinkPage page(hooks, context);
+    page.SetLink(ShortForm([](TFileExec &e) {
+        e.SetCommand(QStringLiteral("xterm"));
+        e.SetTabRedirect(true);
+    }));
+    ASSERT_TRUE(page.CaptureButton()->isEnabled());
+    Asked.clear();
+    for (int i = 0; i < 3; ++i)
+        page.CaptureButton()->click();
+    EXPECT_EQ(page.ClassEdit()->text(), QStringLiteral("XTerm,Gedit"));
+    ASSERT_EQ(Asked.size(), 3);
+    EXPECT_EQ(Asked.first(), QStringLiteral("Обзор окон|Наведите указатель мыши на заголовок окна которое вы желаеете "
+                                             "захватить и нажмите \"Ctrl\""));
+    EXPECT_EQ(TFileExec(nullptr, page.Link()).CapWNDClass(), QStringLiteral("XTerm,Gedit"));
+}
