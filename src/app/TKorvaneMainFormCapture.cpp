@@ -14,7 +14,10 @@ void TKorvaneMainForm::CreateWindowCapture()
     TWindowCapTabs::Hooks hooks;
     hooks.AddTab = [this](QWidget *page, const QString &caption, const QString &hint, const QString &program) {
         FPanel2->addWidget(page);
-        const QIcon icon = program.isEmpty() ? QIcon() : QFileIconProvider().icon(QFileInfo(program));
+        // Programs here carry no icon in their file; the desktop theme names them.
+        const QFileInfo file(program);
+        const QIcon icon = program.isEmpty() ? QIcon()
+                                             : QIcon::fromTheme(file.fileName(), QFileIconProvider().icon(file));
         const int index = AddTab(TMapTabStrip::pkCaptured, page, page, caption, hint, icon);
         if (index == FMapTab->currentIndex())
             ActivePageChanged(FMapTab->Ref(index), index);
