@@ -165,7 +165,8 @@ void TWindowCap::Forget(int Index)
         FWatcher->Unwatch(captured.Window);
     if (captured.Process)
         captured.Process->FBlackList << captured.Window;
-    // The container's own window goes with it; the captured one has left it already.
+    // The toolkit lets go of the captured window as the container goes; the caller
+    // then puts it where it belongs.
     delete captured.Container.data();
 }
 
@@ -175,9 +176,10 @@ void TWindowCap::CloseWindowParent(QWidget *AParent)
     if (index < 0)
         return;
     const quint32 window = FCaptured[size_t(index)].Window;
-    Watcher().Release(window, false);
-    Watcher().KeepAlive(window, false);
+    const QPoint at = Watcher().ScreenPosition(window);
     Forget(index);
+    Watcher().Release(window, at, false);
+    Watcher().KeepAlive(window, false);
     Watcher().AskToClose(window);
 }
 
@@ -187,9 +189,10 @@ void TWindowCap::Deatach(QWidget *AParent)
     if (index < 0)
         return;
     const quint32 window = FCaptured[size_t(index)].Window;
-    Watcher().Release(window, true);
-    Watcher().KeepAlive(window, false);
+    const QPoint at = Watcher().ScreenPosition(window);
     Forget(index);
+    Watcher().Release(window, at, true);
+    Watcher().KeepAlive(window, false);
 }
 
 void TWindowCap::WindowDestroyed(quint32 Window)

@@ -250,24 +250,31 @@ void X11WindowWatcher::AskToClose(quint32 Window)
     DrainLater();
 }
 
-void X11WindowWatcher::Release(quint32 Window, bool Visible)
+QPoint X11WindowWatcher::ScreenPosition(quint32 Window)
 {
+    QPoint at;
     if (!F->C)
-        return;
+        return at;
     xcb_connection_t *c = F->C;
-    qint16 x = 0, y = 0;
-    if (auto *at = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, Window, F->Root, 0, 0), nullptr)) {
-        x = at->dst_x;
-        y = at->dst_y;
-        free(at);
+    if (auto *to = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, Window, F->Root, 0, 0), nullptr)) {
+        at = QPoint(to->dst_x, to->dst_y);
+        free(to);
     }
+    DrainLater();
+    return at;
+}
+
+void X11WindowWatcher::Release(quint32 Window, QPoint At, bool Visible)
+{
+    xcb_connection_t *c = QtConnection();
+    if (!c || !F->C)
+        return;
     if (!Visible)
         xcb_unmap_window(c, Window);
-    xcb_reparent_window(c, Window, F->Root, x, y);
+    xcb_reparent_window(c, Window, F->Root, qint16(At.x()), qint16(At.y()));
     if (Visible)
         xcb_map_window(c, Window);
     xcb_flush(c);
-    DrainLater();
 }
 
 quint32 X11WindowWatcher::ParentOf(quint32 Window)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QPoint>
 #include <QSet>
 #include <QString>
 
@@ -51,8 +52,12 @@ public:
     void KeepAlive(quint32 Window, bool Keep);
     // WM_DELETE_WINDOW when the window understands it, else the client is cut off.
     void AskToClose(quint32 Window);
-    // Back to the root window at its place; Visible maps it, otherwise it is unmapped.
-    void Release(quint32 Window, bool Visible);
+    // Where the window is on the screen.
+    QPoint ScreenPosition(quint32 Window);
+    // Back to the root window at At; Visible maps it, otherwise it is unmapped. Sent
+    // through the program's own X connection, after whatever the toolkit did to the
+    // window when its container went.
+    void Release(quint32 Window, QPoint At, bool Visible);
     TPointerState PointerState();
     // The parent of the window; 0 when the window does not exist.
     quint32 ParentOf(quint32 Window);
