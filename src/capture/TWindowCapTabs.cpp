@@ -28,9 +28,10 @@ TWindowCapTabs::~TWindowCapTabs() = default;
 
 QString TWindowCapTabs::UnavailableMessage()
 {
-    return QStringLiteral("Окна программ нельзя встроить в закладки: программа работает без X11 (сеанс Wayland без "
-                          "XWayland). Команды с параметром \"Запускать в закладке гланого окна\" открываются в "
-                          "обычных окнах.");
+    return QStringLiteral("Окна программ нельзя встроить в закладки: Korvane работает не в X11 (например, в сеансе "
+                          "Wayland без XWayland). Команды с параметром \"Запускать в закладке гланого окна\" "
+                          "открываются в обычных окнах. Если XWayland есть, захват работает при запуске Korvane с "
+                          "переменной окружения QT_QPA_PLATFORM=xcb.");
 }
 
 void TWindowCapTabs::Capture(qint64 Pid, const QString &WindowClasses, bool Maximize)
@@ -85,7 +86,7 @@ void TWindowCapTabs::CloseAll()
     }
 }
 
-void TWindowCapTabs::PickWindowClass(QWidget *Dialog, std::function<void(const QString &)> Done)
+void TWindowCapTabs::PickWindowClass(QWidget *, std::function<void(const QString &)> Done)
 {
     // The desktop must be seen while the user points: every window of the program
     // steps aside until the pick ends.
@@ -103,6 +104,5 @@ void TWindowCapTabs::PickWindowClass(QWidget *Dialog, std::function<void(const Q
         picker->deleteLater();
         Done(name);
     });
-    Q_UNUSED(Dialog);
     picker->Start();
 }
