@@ -1,6 +1,7 @@
 #include "app/TIconEditorForm.h"
 
 #include "app/TShellHooks.h"
+#include "app/TTextEditTools.h"
 #include "core/EKorvaneError.h"
 #include "core/TSConf.h"
 #include "editor/TGObjEditor.h"
@@ -28,6 +29,7 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -61,7 +63,7 @@ QPlainTextEdit *MultiLine(const QString &name, QWidget *parent)
 
 } // namespace
 
-TIconEditorForm::TIconEditorForm(TAbstractGObject &object, TShellHooks &hooks, QWidget *parent)
+TIconEditorForm::TIconEditorForm(TAbstractGObject &object, TShellHooks &hooks, QWidget *parent, TContext context)
     : QDialog(parent)
     , FObject(object)
     , FHooks(hooks)
@@ -78,26 +80,24 @@ TIconEditorForm::TIconEditorForm(TAbstractGObject &object, TShellHooks &hooks, Q
     auto *textFrame = dynamic_cast<TGTextFrame *>(&object);
     auto *rtfFrame = dynamic_cast<TGRTFFrame *>(&object);
 
+    ChoosePicture = std::move(context.ChoosePicture);
     if (rtfFrame) {
-        FRtfPage = new QWidget;
-        auto *column = new QVBoxLayout(FRtfPage);
-        FRtf = new QTextEdit(FRtfPage);
+        FRtf = new QTextEdit;
         FRtf->setObjectName(QStringLiteral("RtfText"));
-        column->addWidget(FRtf);
         Rtf::ReadInto(Rtf::Write(*rtfFrame->RTF()), *FRtf->document());
+        FRtfPage = TextPage(FRtf, TTextEditTools::ForRich(*FRtf, FHooks, nullptr));
         FPages->addTab(FRtfPage, QStringLiteral("Текст RTF"));
     }
     if (text || textFrame) {
-        FTextPage = new QWidget;
-        auto *column = new QVBoxLayout(FTextPage);
-        FText = new QPlainTextEdit(FTextPage);
+        FText = new QPlainTextEdit;
         FText->setObjectName(QStringLiteral("PlainText"));
         FText->setPlainText(text ? text->Caption() : textFrame->Caption());
-        column->addWidget(FText);
+        FTextPage = TextPage(FText, TTextEditTools::ForPlain(*FText, FHooks, nullptr));
         FPages->addTab(FTextPage, QStringLiteral("Текст"));
     }
     if (icon) {
         FIconPage = MakeIconPage();
+        FMenu->addItems(context.MenuNames);
         FCaption->setPlainText(icon->Caption());
         FDescription->setPlainText(icon->Description());
         FMenu->setCurrentText(icon->Menu());
@@ -109,17 +109,16 @@ TIconEditorForm::TIconEditorForm(TAbstractGObject &object, TShellHooks &hooks, Q
         ShowPicture();
         FPages->addTab(FIconPage, QStringLiteral("Свойства иконки"));
     }
-    FPages->addTab(MakeLinkPage(), QStringLiteral("Ссылка"));
-    FLinkCheck->setChecked(!object.Link().isEmpty());
-    FCommand->setText(object.Link());
+    FLinkPage = new TObjectLinkPage(FHooks, std::move(context.Link));
+    FLinkPage->SetLink(object.Link());
+    FPages->addTab(FLinkPage, QStringLiteral("Ссылка"));
 
-    auto *hintPage = new QWidget;
-    auto *hintColumn = new QVBoxLayout(hintPage);
-    FHint = new QTextEdit(hintPage);
+    FHint = new QTextEdit;
     FHint->setObjectName(QStringLiteral("HintText"));
     Rtf::LoadText(object.Hint(), *FHint->document());
-    hintColumn->addWidget(FHint);
-    FPages->addTab(hintPage, QStringLiteral("Всплывающая подсказка"));
+    TTextEditTools::AttachPlaceholders(*FHint);
+    FPages->addTab(TextPage(FHint, TTextEditTools::ForRich(*FHint, FHooks, nullptr)),
+                   QStringLiteral("Всплывающая подсказка"));
     FPages->setCurrentIndex(0);
     if (FIconPage)
         FPages->setCurrentWidget(FIconPage);
@@ -136,7 +135,6 @@ TIconEditorForm::TIconEditorForm(TAbstractGObject &object, TShellHooks &hooks, Q
     column->addWidget(FPages, 1);
     column->addWidget(buttons);
 
-    connect(FLinkCheck, &QCheckBox::toggled, this, &TIconEditorForm::UpdateEnabled);
     if (FHostCheck)
         connect(FHostCheck, &QCheckBox::toggled, this, &TIconEditorForm::UpdateEnabled);
     UpdateEnabled();
@@ -162,6 +160,8 @@ QWidget *TIconEditorForm::MakeIconPage()
 
     FCaption = MultiLine(QStringLiteral("IconCaption"), page);
     FDescription = MultiLine(QStringLiteral("IconDescription"), page);
+    TTextEditTools::AttachPlaceholders(*FCaption);
+    TTextEditTools::AttachPlaceholders(*FDescription);
     auto *note = new QLabel(QStringLiteral("Поля выше могут содержать специальные символы, которые будут заменены "
                                            "значениями полученными при опросе узла во время работы программы."),
                             page);
@@ -170,7 +170,7 @@ QWidget *TIconEditorForm::MakeIconPage()
     FHostCheck->setObjectName(QStringLiteral("HostBinding"));
     FAdress = new QLineEdit(page);
     FAdress->setObjectName(QStringLiteral("HostAdress"));
-    // The user menus are not listed yet; the icon's own menu name is kept as typed.
+    // A menu named by the icon but missing from the project is kept as it is written.
     FMenu = new QComboBox(page);
     FMenu->setObjectName(QStringLiteral("IconMenu"));
     FMenu->setEditable(true);
@@ -192,20 +192,15 @@ QWidget *TIconEditorForm::MakeIconPage()
     return page;
 }
 
-QWidget *TIconEditorForm::MakeLinkPage()
+QWidget *TIconEditorForm::TextPage(QWidget *editor, QWidget *tools)
 {
     auto *page = new QWidget;
-    FLinkCheck = new QCheckBox(QStringLiteral("Прикрепить к объекту ссылку"), page);
-    FLinkCheck->setObjectName(QStringLiteral("LinkBinding"));
-    auto *group = new QGroupBox(QStringLiteral("Параметры ссылки"), page);
-    auto *form = new QFormLayout(group);
-    FCommand = new QLineEdit(group);
-    FCommand->setObjectName(QStringLiteral("LinkCommand"));
-    form->addRow(QStringLiteral("Выполняемая команда"), FCommand);
     auto *column = new QVBoxLayout(page);
-    column->addWidget(FLinkCheck);
-    column->addWidget(group);
-    column->addStretch(1);
+    column->setSpacing(2);
+    column->addWidget(tools);
+    column->addWidget(editor, 1);
+    editor->setParent(page);
+    tools->setParent(page);
     return page;
 }
 
@@ -242,7 +237,6 @@ void TIconEditorForm::PictureClicked()
 
 void TIconEditorForm::UpdateEnabled()
 {
-    FCommand->setEnabled(FLinkCheck->isChecked());
     if (FHostCheck)
         FAdress->setEnabled(FHostCheck->isChecked());
 }
@@ -265,8 +259,7 @@ void TIconEditorForm::Apply(TGObjEditor *editor)
         editor->DoBeforeChanged();
     // An empty document leaves no hint rather than the frame of an empty RTF text.
     FObject.SetHint(FHint->document()->isEmpty() ? QString() : RtfText(*FHint->document()));
-    const QString command = FCommand->text();
-    FObject.SetLink(FLinkCheck->isChecked() && !command.trimmed().isEmpty() ? command : QString());
+    FObject.SetLink(FLinkPage->Link());
 
     if (auto *icon = dynamic_cast<TGIconObject *>(&FObject)) {
         icon->SetCaption(FCaption->toPlainText());
@@ -317,10 +310,9 @@ void TIconEditorForm::Apply(TGObjEditor *editor)
 }
 
 bool TIconEditorForm::Edit(TAbstractGObject &object, TGObjEditor *editor, TShellHooks &hooks, QWidget *parent,
-                           std::function<int()> choosePicture)
+                           TContext context)
 {
-    TIconEditorForm form(object, hooks, parent);
-    form.ChoosePicture = std::move(choosePicture);
+    TIconEditorForm form(object, hooks, parent, std::move(context));
     LoadWindowPos(&form, kWndPosKey);
     const int result = hooks.Exec(form);
     try {

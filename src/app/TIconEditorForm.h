@@ -1,5 +1,8 @@
 #pragma once
+#include "app/TObjectLinkPage.h"
+
 #include <QDialog>
+#include <QStringList>
 
 #include <functional>
 
@@ -25,13 +28,22 @@ class TIconEditorForm : public QDialog
 {
     Q_OBJECT
 public:
-    TIconEditorForm(TAbstractGObject &object, TShellHooks &hooks, QWidget *parent = nullptr);
+    // What the window offers beyond the object: the picture browser (gives the chosen
+    // index, -1 for none), the user menus' names and what the link page needs.
+    struct TContext
+    {
+        std::function<int()> ChoosePicture;
+        QStringList MenuNames;
+        TObjectLinkPage::TContext Link;
+    };
+
+    TIconEditorForm(TAbstractGObject &object, TShellHooks &hooks, QWidget *parent = nullptr,
+                    TContext context = TContext());
 
     // Opens the window for the object (its editor may be absent) and applies on "Ok".
-    // choosePicture opens the picture browser and gives the chosen index, -1 for none.
     // Returns whether something was applied.
     static bool Edit(TAbstractGObject &object, TGObjEditor *editor, TShellHooks &hooks, QWidget *parent,
-                     std::function<int()> choosePicture);
+                     TContext context);
 
     // Writes the fields into the object inside the editor's change bracket.
     void Apply(TGObjEditor *editor);
@@ -51,8 +63,9 @@ public:
     QLineEdit *AdressEdit() const { return FAdress; }
     QPlainTextEdit *TextEdit() const { return FText; }
     QTextEdit *RtfEdit() const { return FRtf; }
-    QCheckBox *LinkCheck() const { return FLinkCheck; }
-    QLineEdit *CommandEdit() const { return FCommand; }
+    TObjectLinkPage *LinkPage() const { return FLinkPage; }
+    QCheckBox *LinkCheck() const { return FLinkPage->LinkCheck(); }
+    QLineEdit *CommandEdit() const { return FLinkPage->CommandEdit(); }
     QTextEdit *HintEdit() const { return FHint; }
     QPushButton *OkButton() const { return FOk; }
     QPushButton *CancelButton() const { return FCancel; }
@@ -62,7 +75,7 @@ public:
 
 private:
     QWidget *MakeIconPage();
-    QWidget *MakeLinkPage();
+    QWidget *TextPage(QWidget *editor, QWidget *tools);
     void ShowPicture();
     void PictureClicked();
     void UpdateEnabled();
@@ -83,8 +96,7 @@ private:
     QLineEdit *FAdress = nullptr;
     QPlainTextEdit *FText = nullptr;
     QTextEdit *FRtf = nullptr;
-    QCheckBox *FLinkCheck = nullptr;
-    QLineEdit *FCommand = nullptr;
+    TObjectLinkPage *FLinkPage = nullptr;
     QTextEdit *FHint = nullptr;
     QPushButton *FOk = nullptr;
     QPushButton *FCancel = nullptr;

@@ -17,6 +17,7 @@
 #include "app/TWelcomeLink.h"
 #include "app/TWelcomePage.h"
 #include "app/TZoomTrack.h"
+#include "capture/TWindowCapTabs.h"
 #include "core/EKorvaneError.h"
 #include "core/TSConf.h"
 #include "editor/TGObjEditor.h"
@@ -136,6 +137,7 @@ TKorvaneMainForm::TKorvaneMainForm(QWidget *parent)
     FConsolePanel->hide();
     CreateEngine();
     CreateViewModeMenus();
+    CreateWindowCapture();
     CreateUserCommands();
     SetROToolMode(true);
     CreateTimers();
@@ -237,6 +239,8 @@ void TKorvaneMainForm::CreateCentre()
     FMapTab->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FMapTab, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         const int index = FMapTab->tabAt(at);
+        if (index >= 0 && FMapTab->Kind(index) == TMapTabStrip::pkCaptured)
+            ShowCapturedTabMenu(index, at);
         if (index < 0 || FMapTab->Kind(index) != TMapTabStrip::pkMap)
             return;
         FTabMenuIndex = index;
@@ -641,6 +645,8 @@ bool TKorvaneMainForm::CloseQuery()
 
 bool TKorvaneMainForm::CloseSequence()
 {
+    if (FWindowCapTabs)
+        FWindowCapTabs->CloseAll();
     SaveToolbars();
     try {
         SaveWindowPos(this, kWndPosKey, QString());

@@ -43,6 +43,7 @@ class TPingScheduler;
 class TProject;
 class TThreadMonitor;
 class TUserCommands;
+class TWindowCapTabs;
 class TViewModeMenus;
 class TPublicCommands;
 class TStyleControls;
@@ -143,6 +144,7 @@ public:
     void OnStateChanged();
     void SetMenuHost(QObject *menuHost);
     TUserCommands *UserCommands() const { return FUserCommands; }
+    TWindowCapTabs *WindowCapTabs() const { return FWindowCapTabs; }
 
     // The toolbar layout under Software\Halvo\korvane\Toolbars.
     void LoadToolbars();
@@ -264,6 +266,8 @@ private:
     void RunEditCommand(const QString &name);
     // Object properties (TKorvaneMainFormObjProps.cpp): edPlainText on the focused object.
     void EditObjectProperties(TGObjEditor *map);
+    // The properties window for any object, its map (if any) taking the undo step.
+    bool EditObject(TAbstractGObject &object, TGObjEditor *map);
     void WireEditCommands();
     void ZoomChosen(int percent);
     void EnableSave();
@@ -317,6 +321,10 @@ private:
     void CreateViewModeMenus();
     // User commands, menus, toolbars and console tabs (TKorvaneMainFormCommands.cpp).
     void CreateUserCommands();
+    // Programs captured into tabs (TKorvaneMainFormCapture.cpp).
+    void CreateWindowCapture();
+    std::function<void(QWidget *, std::function<void(const QString &)>)> WindowClassPicker();
+    void ShowCapturedTabMenu(int index, const QPoint &at);
     void WatchMapForCommands(TGObjEditor *map);
     void RebuildUserToolBars();
     TPingScheduler *FPingScheduler = nullptr; // a child of the window
@@ -346,6 +354,7 @@ private:
     QList<QPointer<TGObjEditor>> FMapsBeingRead;
     QPointer<QObject> FMenuHost;
     TUserCommands *FUserCommands = nullptr;
+    TWindowCapTabs *FWindowCapTabs = nullptr;
     QString FFileName;
     QString FFileToBeOpened;
     QString FCommandLineProject;

@@ -7,6 +7,8 @@
 #include "editor/TGObjEditor.h"
 #include "gobjects/TAbstractGObject.h"
 #include "hosts/THostObjectLink.h"
+#include "capture/TWindowCapTabs.h"
+#include "project/TFileExec.h"
 #include "project/TMenuHost.h"
 #include "project/TProject.h"
 
@@ -33,6 +35,9 @@ void TKorvaneMainForm::CreateUserCommands()
         for (const TGObjEditor *map : FMaps)
             maps.append({map->Title(), map->GUID()});
         return maps;
+    };
+    hooks.CaptureWindows = [this](qint64 pid, const TFileExec &exec) {
+        FWindowCapTabs->Capture(pid, exec.CapWNDClass(), exec.EffectiveShowCmd() == TFileExec::ssMaximized);
     };
     FUserCommands = new TUserCommands(*this, FProject->MenuHost(), *FConsoleTabs, *FConsolePanel, hooks);
     FProject->MenuHost().SetOnChange([this] { OnStateChanged(); });

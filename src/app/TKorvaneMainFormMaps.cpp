@@ -12,6 +12,7 @@
 #include "app/TStyleControls.h"
 #include "app/TToolImages.h"
 #include "app/TZoomTrack.h"
+#include "capture/TWindowCapTabs.h"
 #include "core/EKorvaneError.h"
 #include "editor/MapStream.h"
 #include "editor/TGObjEditor.h"
@@ -450,6 +451,8 @@ void TKorvaneMainForm::ActivePageChanged(const TMapTabStrip::TPageRef &previous,
 
 void TKorvaneMainForm::PageRemoved(const TMapTabStrip::TPageRef &page, int remaining)
 {
+    if (page.Kind == TMapTabStrip::pkCaptured && FWindowCapTabs)
+        FWindowCapTabs->TabClosed(page.Widget);
     if (page.Kind == TMapTabStrip::pkMap && FMapScrollBox->widget() == page.Widget)
         PutInScrollBox(nullptr);
     if (page.Kind == TMapTabStrip::pkMap && remaining > 0 && !ActiveMap())

@@ -2,7 +2,6 @@
 // maps and the template commands.
 #include "app/TKorvaneMainForm.h"
 
-#include "app/TIconEditorForm.h"
 #include "app/TMapEditMenus.h"
 #include "app/TShablonChooser.h"
 #include "app/TShablonTreeView.h"
@@ -116,7 +115,7 @@ void TKorvaneMainForm::EditTemplateProperties()
     if (index < 0 || index >= Shablon().Count())
         return;
     TAbstractGObject *item = Shablon().Items(index);
-    if (!TIconEditorForm::Edit(*item, nullptr, FHooks, this, [this] { return ChoosePicture(TGPictureList::Global()); }))
+    if (!EditObject(*item, nullptr))
         return;
     // A template stands for any node: a host binding made in the dialog is dropped.
     if (auto *icon = dynamic_cast<TGIconObject *>(item); icon && icon->DataObject())

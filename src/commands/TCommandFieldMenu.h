@@ -8,6 +8,7 @@
 class QLineEdit;
 class QMenu;
 class QPoint;
+class QWidget;
 
 // The popup menu of a command's command and parameter boxes: the usual editing
 // commands and two insertion submenus, rebuilt each time the menu opens — the host
@@ -22,4 +23,7 @@ public:
     static void Attach(QLineEdit &Box, TMaps Maps);
     // The menu for the box, built now (the caller shows and frees it).
     static QMenu *Build(QLineEdit &Box, const TMaps &Maps);
+    // Adds the submenu of host template keys; Insert puts "$(" key ")" where the user
+    // types. Parent is the box the chooser dialog belongs to.
+    static QMenu *AddHostTemplates(QMenu &Menu, QWidget *Parent, std::function<void(const QString &)> Insert);
 };

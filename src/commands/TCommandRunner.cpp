@@ -75,8 +75,8 @@ qint64 TCommandRunner::Exec(const TFileExec &Command, bool MapActive, const THos
             FHooks.Warn(kLaunchError, NeedsHostMessage());
         return 0;
     }
-    // Window capture is not offered here: such a command starts as a normal one.
-    return Run(Command, Link, Command.ConsoleRedir(), Foreign);
+    // A program meant for a tab shows a window; its output goes nowhere else.
+    return Run(Command, Link, Command.ConsoleRedir() && !Command.TabRedirect(), Foreign);
 }
 
 qint64 TCommandRunner::Run(const TFileExec &Command, const THostObjectLink *Link, bool ToConsole, bool Foreign)
@@ -113,5 +113,7 @@ qint64 TCommandRunner::Run(const TFileExec &Command, const THostObjectLink *Link
     const qint64 pid = CommandLauncher::Start(planned.plan, &error);
     if (pid == 0 && !error.isEmpty() && FHooks.Warn)
         FHooks.Warn(kLaunchError, error);
+    if (pid > 0 && Command.TabRedirect() && FHooks.CaptureWindows)
+        FHooks.CaptureWindows(pid, Command);
     return pid;
 }

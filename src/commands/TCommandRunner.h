@@ -30,6 +30,8 @@ public:
         // Settings: the equivalents table, the terminal, the remembered approvals.
         std::function<bool(const TFileExec &Exec)> IsApproved;
         std::function<void(const TFileExec &Exec)> Approve;
+        // A command meant for a tab of the main window started process Pid.
+        std::function<void(qint64 Pid, const TFileExec &Exec)> CaptureWindows;
     };
 
     explicit TCommandRunner(Hooks AHooks);

@@ -59,6 +59,7 @@ TUserCommands::TUserCommands(QMainWindow &Window, TMenuHost &Host, QTabWidget &C
     run.Warn = [this](const QString &title, const QString &text) { Warn(&FWindow, title, text); };
     run.IsApproved = [this](const TFileExec &exec) { return FApprovals->Approved(exec); };
     run.Approve = [this](const TFileExec &exec) { FApprovals->Approve(exec); };
+    run.CaptureWindows = FHooks.CaptureWindows;
     FRunner = std::make_unique<TCommandRunner>(run);
 
     TUserMenuBuilder::Hooks build;

@@ -44,6 +44,8 @@ public:
         // else's commands).
         std::function<bool()> MapFromServer;
         TCommandFieldMenu::TMaps Maps;
+        // A command meant for a tab of the main window started process Pid.
+        std::function<void(qint64 Pid, const TFileExec &Exec)> CaptureWindows;
     };
 
     TUserCommands(QMainWindow &Window, TMenuHost &Host, QTabWidget &ConsoleTabs, QDockWidget &ConsolePanel,
@@ -67,6 +69,8 @@ public:
     void CloseAllConsoleTabs();
 
     TConsoleTabs &ConsoleTabs() const { return *FConsoleTabs; }
+    const TUserMenuBuilder &Builder() const { return *FBuilder; }
+    const TCommandFieldMenu::TMaps &Maps() const { return FHooks.Maps; }
     TCommandRunner &Runner() const { return *FRunner; }
 
 private:

@@ -1,6 +1,9 @@
 #include "MainFormFixture.h"
 
 #include "app/TIconEditorForm.h"
+#include "app/TObjectLinkPage.h"
+#include "app/TTextEditTools.h"
+#include "commands/TFileExecSelector.h"
 #include "editor/TGObjEditor.h"
 #include "gobjects/TGIconObject.h"
 #include "gobjects/TGObjectList.h"
@@ -9,13 +12,25 @@
 #include "hosts/THostLinkList.h"
 #include "hosts/THostObjectLink.h"
 #include "platform/Rtf.h"
+#include "project/TExecList.h"
+#include "project/TFileExec.h"
+#include "project/TMenuHost.h"
+#include "project/TMenuList.h"
+#include "project/TProject.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -54,6 +69,9 @@ protected:
         bool opened = false;
         Form->Hooks().Exec = [&](QDialog &dialog) {
             auto *form = dynamic_cast<TIconEditorForm *>(&dialog);
+            // Dialogs the window opens in turn.
+            if (!form && Nested)
+                return Nested(dialog);
             EXPECT_NE(form, nullptr) << "the object properties window";
             if (!form)
                 return int(QDialog::Rejected);
@@ -69,6 +87,7 @@ protected:
 
     std::unique_ptr<TKorvaneMainForm> Form;
     TGObjEditor *Map = nullptr;
+    std::function<int(QDialog &)> Nested;
 };
 
 THostObjectLink *LinkOf(TAbstractGObject *object)
@@ -247,4 +266,254 @@ TEST_F(ObjectProperties, RtfFrameTakesTheEditedTextAndRedraws)
     }));
     EXPECT_EQ(frame->RTF()->toPlainText(), QStringLiteral("Новый текст"));
     EXPECT_NE(frame->RenderedText(), before);
+}
+
+namespace {
+
+QString ShortForm(const std::function<void(TFileExec &)> &fill)
+{
+    TFileExec exec;
+    fill(exec);
+    return exec.ShortFormatStr();
+}
+
+QStringList ToolTexts(QWidget *page)
+{
+    QStringList texts;
+    if (auto *bar = page ? page->findChild<QToolBar *>(QStringLiteral("TextTools")) : nullptr)
+        for (QAction *action : bar->actions())
+            if (!action->isSeparator())
+                texts << action->text();
+    return texts;
+}
+
+} // namespace
+
+TEST_F(ObjectProperties, LinkFieldsComeFromTheShortFormAndGoBack)
+{
+    struct Case
+    {
+        const char *name;
+        quint8 show;
+        int shownButton;
+        bool tab;
+    };
+    const Case cases[] = {
+        {"minimised", 2, 1, false}, {"maximised in a tab", 3, 2, true}, {"normal", 1, 0, false}, {"odd state", 7, 0, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TGTextObject *text = Place(std::make_unique<TGTextObject>());
+        text->SetLink(ShortForm([&](TFileExec &e) {
+            e.SetCommand(QStringLiteral("xterm"));
+            e.SetParam(QStringLiteral("-e ping $(IP)"));
+            e.SetShowCmd(c.show);
+            e.SetTabRedirect(c.tab);
+            e.SetCapWNDClass(QStringLiteral("XTerm"));
+            e.SetShowUserQuery(true);
+            e.SetUserQuery(QStringLiteral("Пинговать $(IP)?"));
+        }));
+        ASSERT_TRUE(Open([&](TIconEditorForm &form) {
+            TObjectLinkPage *page = form.LinkPage();
+            EXPECT_TRUE(page->LinkCheck()->isChecked());
+            EXPECT_EQ(page->CommandEdit()->text(), QStringLiteral("xterm"));
+            EXPECT_EQ(page->ParamEdit()->text(), QStringLiteral("-e ping $(IP)"));
+            EXPECT_TRUE(page->ShowButton(c.shownButton)->isChecked());
+            EXPECT_EQ(page->TabCheck()->isChecked(), c.tab);
+            EXPECT_EQ(page->ClassEdit()->text(), QStringLiteral("XTerm"));
+            EXPECT_EQ(page->ClassEdit()->isEnabled(), c.tab);
+            EXPECT_EQ(page->RedirCheck()->isEnabled(), !c.tab);
+            EXPECT_TRUE(page->QuestionEdit()->isEnabled());
+            EXPECT_EQ(page->QuestionEdit()->text(), QStringLiteral("Пинговать $(IP)?"));
+            page->ParamEdit()->setText(QStringLiteral("-e ping -c 1 $(IP)"));
+            page->AskCheck()->setChecked(false);
+            EXPECT_FALSE(page->QuestionEdit()->isEnabled());
+            form.OkButton()->click();
+        }));
+        const TFileExec stored(nullptr, text->Link());
+        EXPECT_EQ(stored.Command(), QStringLiteral("xterm"));
+        EXPECT_EQ(stored.Param(), QStringLiteral("-e ping -c 1 $(IP)"));
+        EXPECT_EQ(stored.ShowCmd(), quint8(c.shownButton + 1));
+        EXPECT_EQ(stored.TabRedirect(), c.tab);
+        EXPECT_EQ(stored.CapWNDClass(), QStringLiteral("XTerm"));
+        EXPECT_FALSE(stored.ShowUserQuery());
+    }
+}
+
+TEST_F(ObjectProperties, BuiltInActionCommandsDisableTheWindowOptions)
+{
+    struct Case
+    {
+        const char *command;
+        bool paramEnabled;
+        const char *paramLabel;
+        bool windowOptions;
+    };
+    const Case cases[] = {
+        {":mOpen", true, "Имя файла существующего проекта", false},
+        {":MCREATE", false, "Параметры", false},
+        {":noSuchAction", true, "Параметры", true},
+        {"xterm", true, "Параметры", true},
+    };
+    TGTextObject *text = Place(std::make_unique<TGTextObject>());
+    ASSERT_TRUE(Open([&](TIconEditorForm &form) {
+        TObjectLinkPage *page = form.LinkPage();
+        EXPECT_FALSE(page->CommandEdit()->isEnabled()) << "no link yet";
+        page->LinkCheck()->setChecked(true);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.command);
+            page->CommandEdit()->setText(QString::fromUtf8(c.command));
+            EXPECT_EQ(page->ParamEdit()->isEnabled(), c.paramEnabled);
+            EXPECT_EQ(page->ParamLabel()->text(), QString::fromUtf8(c.paramLabel));
+            EXPECT_EQ(page->TabCheck()->isEnabled(), c.windowOptions);
+            EXPECT_EQ(page->RedirCheck()->isEnabled(), c.windowOptions);
+            EXPECT_EQ(page->CmdCheck()->isEnabled(), c.windowOptions);
+            EXPECT_EQ(page->ShowButton(2)->isEnabled(), c.windowOptions);
+        }
+        page->ClearButton()->click();
+        EXPECT_EQ(page->CommandEdit()->text(), QString());
+        EXPECT_TRUE(page->ShowButton(0)->isChecked());
+        form.OkButton()->click();
+    }));
+    EXPECT_EQ(text->Link(), QString()) << "an empty command gives an empty link";
+}
+
+TEST_F(ObjectProperties, ALinkBuiltFromTheChooser)
+{
+    TExecList &commands = Form->Project().MenuHost().ExecList();
+    TFileExec *chosen = commands.Add();
+    chosen->SetTitle(QStringLiteral("Терминал"));
+    chosen->SetCommand(QStringLiteral("xterm"));
+    chosen->SetParam(QStringLiteral("-T $(IP)"));
+    chosen->SetTabRedirect(true);
+    chosen->SetCapWNDClass(QStringLiteral("XTerm"));
+    TGIconObject *icon = Place(std::make_unique<TGIconObject>());
+    int choosers = 0;
+    ASSERT_TRUE(Open([&](TIconEditorForm &form) {
+        Nested = [&](QDialog &dialog) {
+            auto *selector = dynamic_cast<TFileExecSelector *>(&dialog);
+            EXPECT_NE(selector, nullptr);
+            if (!selector)
+                return int(QDialog::Rejected);
+            ++choosers;
+            selector->Pages()->setCurrentIndex(1);
+            selector->User()->setCurrentRow(commands.Count() - 1);
+            return int(QDialog::Accepted);
+        };
+        form.LinkCheck()->setChecked(true);
+        form.LinkPage()->ChooseButton()->click();
+        EXPECT_EQ(form.CommandEdit()->text(), QStringLiteral("xterm"));
+        EXPECT_TRUE(form.LinkPage()->TabCheck()->isChecked());
+        form.OkButton()->click();
+    }));
+    EXPECT_EQ(choosers, 1);
+    const TFileExec stored(nullptr, icon->Link());
+    EXPECT_EQ(stored.Command(), QStringLiteral("xterm"));
+    EXPECT_EQ(stored.Param(), QStringLiteral("-T $(IP)"));
+    EXPECT_TRUE(stored.TabRedirect());
+    EXPECT_EQ(stored.CapWNDClass(), QStringLiteral("XTerm"));
+}
+
+TEST_F(ObjectProperties, PagesOfEachKindCarryTheirToolsAndMenus)
+{
+    Form->Project().MenuHost().MenuList().AddSubmenu(QStringLiteral("Серверы"));
+    Form->Project().MenuHost().MenuList().AddSubmenu(QStringLiteral("Рабочие станции"));
+    Place(std::make_unique<TGIconObject>());
+    ASSERT_TRUE(Open([](TIconEditorForm &form) {
+        QStringList menus;
+        for (int i = 0; i < form.MenuCombo()->count(); ++i)
+            menus << form.MenuCombo()->itemText(i);
+        // The project's own menus first, then the two added here.
+        EXPECT_EQ(menus.mid(menus.size() - 2), QStringList({QStringLiteral("Серверы"), QStringLiteral("Рабочие станции")}));
+        QStringList tabs;
+        for (int i = 0; i < form.Pages()->count(); ++i)
+            tabs << form.Pages()->tabText(i);
+        EXPECT_EQ(tabs, QStringList({QStringLiteral("Свойства иконки"), QStringLiteral("Ссылка"),
+                                     QStringLiteral("Всплывающая подсказка")}));
+        const QStringList hintTools = ToolTexts(form.Pages()->widget(2));
+        for (const char *tool : {"Открыть", "Сохранить", "Вырезать", "Отменить", "По центру", "Ж", "Шрифт"})
+            EXPECT_TRUE(hintTools.contains(QString::fromUtf8(tool))) << tool;
+        EXPECT_EQ(form.CaptionEdit()->contextMenuPolicy(), Qt::CustomContextMenu) << "the placeholder menu";
+        EXPECT_EQ(form.HintEdit()->contextMenuPolicy(), Qt::CustomContextMenu);
+        form.CancelButton()->click();
+    }));
+    Place(std::make_unique<TGTextObject>());
+    ASSERT_TRUE(Open([](TIconEditorForm &form) {
+        const QStringList tools = ToolTexts(form.TextPage());
+        EXPECT_TRUE(tools.contains(QStringLiteral("Открыть")));
+        EXPECT_TRUE(tools.contains(QStringLiteral("Вставить")));
+        EXPECT_FALSE(tools.contains(QStringLiteral("Шрифт"))) << "plain text has no formatting";
+        form.CancelButton()->click();
+    }));
+}
+
+TEST(ObjectTextFiles, SaveAndOpenKeepTheText)
+{
+    QTemporaryDir dir;
+    QTextEdit rich;
+    rich.setHtml(QStringLiteral("<b>Жирный</b> и простой"));
+    QPlainTextEdit plain;
+    for (const char *name : {"a.rtf", "a.txt"}) {
+        SCOPED_TRACE(name);
+        const QString file = dir.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(TTextEditTools::SaveFile(file, rich));
+        QTextEdit back;
+        ASSERT_TRUE(TTextEditTools::LoadFile(file, back));
+        EXPECT_EQ(back.toPlainText(), QStringLiteral("Жирный и простой"));
+        ASSERT_TRUE(TTextEditTools::LoadFile(file, plain));
+        EXPECT_EQ(plain.toPlainText(), QStringLiteral("Жирный и простой")) << "RTF opened as its plain text";
+    }
+    EXPECT_FALSE(TTextEditTools::LoadFile(dir.filePath(QStringLiteral("missing.rtf")), plain));
+    EXPECT_FALSE(TTextEditTools::SaveFile(dir.filePath(QStringLiteral("no/such/folder.txt")), plain));
+}
+
+// Without an editor the window applies through the object itself.
+TEST_F(ObjectProperties, AppliesWithoutAnEditor)
+{
+    TGIconObject icon;
+    TShellHooks hooks = Form->Hooks();
+    TIconEditorForm form(icon, hooks);
+    form.HostCheck()->setChecked(true);
+    form.AdressEdit()->setText(QStringLiteral("127.0.0.12"));
+    form.LinkCheck()->setChecked(true);
+    form.CommandEdit()->setText(QStringLiteral("xterm"));
+    form.Apply(nullptr);
+    THostObjectLink *link = LinkOf(&icon);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->Adress(), QStringLiteral("127.0.0.12"));
+    EXPECT_EQ(TFileExec(nullptr, icon.Link()).Command(), QStringLiteral("xterm"));
+
+    TIconEditorForm unbind(icon, hooks);
+    unbind.HostCheck()->setChecked(false);
+    unbind.Apply(nullptr);
+    EXPECT_EQ(icon.DataObject(), nullptr);
+
+    TGRTFFrame frame;
+    TIconEditorForm rtf(frame, hooks);
+    rtf.RtfEdit()->setPlainText(QStringLiteral("новый"));
+    rtf.Apply(nullptr);
+    EXPECT_EQ(frame.RTF()->toPlainText(), QStringLiteral("новый"));
+}
+
+// The capture button tells the user what to do, then appends the picked class with
+// the one separator the capture reads; a cancelled pick adds nothing.
+TEST_F(ObjectProperties, PickedWindowClassesJoinTheList)
+{
+    QStringList picks = {QStringLiteral("XTerm"), QString(), QStringLiteral("Gedit")};
+    TObjectLinkPage::TContext context;
+    context.PickWindowClass = [&](QWidget *, std::function<void(const QString &)> done) { done(picks.takeFirst()); };
+    TShellHooks hooks = Form->Hooks();
+    TObjectLinkPage page(hooks, context);
+    page.SetLink(ShortForm([](TFileExec &e) {
+        e.SetCommand(QStringLiteral("xterm"));
+        e.SetTabRedirect(true);
+    }));
+    ASSERT_TRUE(page.CaptureButton()->isEnabled());
+    Asked.clear();
+    for (int i = 0; i < 3; ++i)
+        page.CaptureButton()->click();
+    EXPECT_EQ(page.ClassEdit()->text(), QStringLiteral("XTerm,Gedit"));
+    ASSERT_EQ(Asked.size(), 3);
+    EXPECT_EQ(Asked.first(), QStringLiteral("Обзор окон|Наведите указатель мыши на заголовок окна которое вы желаеете "
+                                             "захватить и нажмите \"Ctrl\""));
+    EXPECT_EQ(TFileExec(nullptr, page.Link()).CapWNDClass(), QStringLiteral("XTerm,Gedit"));
 }

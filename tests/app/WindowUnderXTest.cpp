@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "XvfbServer.h"
 #include "app/TWelcomePage.h"
 #include "core/TSConf.h"
 #include "editor/TGObjEditor.h"
@@ -43,16 +44,7 @@ bool WaitFor(int ms, Pred pred)
     return pred();
 }
 
-void Stop(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(3000);
-    }
-}
+void Stop(QProcess &process) { testsupport::StopProcess(process); }
 
 } // namespace
 
@@ -66,28 +58,15 @@ protected:
         for (const char *tool : {"Xvfb", "xdotool", "import"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 GTEST_SKIP() << tool << " is not installed (Debian packages xvfb, xdotool, imagemagick)";
-        // The server takes the first free display itself and tells which one, so tests
-        // running side by side never race for a number. It must not reset when its last
-        // client leaves: a program started again right after the first one closed would
-        // find no server to connect to.
-        FXvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                             QStringLiteral("0"), QStringLiteral("1280x800x24"),
-                                             QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                             QStringLiteral("-noreset")});
-        ASSERT_TRUE(FXvfb.waitForStarted(5000));
-        QByteArray announced;
-        ASSERT_TRUE(WaitFor(10000, [&] {
-            FXvfb.waitForReadyRead(100);
-            announced += FXvfb.readAllStandardOutput();
-            return announced.endsWith('\n');
-        })) << "Xvfb did not announce its display";
-        FDisplay = QLatin1Char(':') + QString::fromLatin1(announced.trimmed());
+        QString error;
+        ASSERT_TRUE(FXvfb.Start(&error)) << error.toStdString();
+        FDisplay = FXvfb.Display();
     }
 
     void TearDown() override
     {
         Stop(FApp);
-        Stop(FXvfb);
+        FXvfb.Stop();
     }
 
     void StartProgram(const QStringList &args = {})
@@ -185,7 +164,7 @@ protected:
     }
 
     QString FDisplay;
-    QProcess FXvfb;
+    testsupport::XvfbServer FXvfb;
     QProcess FApp;
     QTemporaryDir FConfig;
 };

@@ -219,3 +219,38 @@ TEST(CommandFieldMenu, InsertsHostTemplatesAndMapIdentifiersAtTheCaret)
     mapMenu->actions()[0]->trigger();
     EXPECT_EQ(box.text(), QStringLiteral("ping $(IP){1111}"));
 }
+
+// A command meant for a tab starts its program as a window (never into a console tab)
+// and hands the process to the window capture; others are not handed over.
+TEST(CommandRunner, TabCommandsReachTheWindowCapture)
+{
+    for (const bool inTab : {true, false}) {
+        SCOPED_TRACE(inTab);
+        QList<qint64> captured;
+        int consoles = 0;
+        TCommandRunner::Hooks hooks;
+        hooks.CaptureWindows = [&](qint64 pid, const TFileExec &exec) {
+            captured << pid;
+            EXPECT_EQ(exec.CapWNDClass(), QStringLiteral("XTerm"));
+        };
+        hooks.OpenConsole = [&](const QString &, const TFileExec &) -> TConsoleMemo * {
+            ++consoles;
+            return nullptr;
+        };
+        TCommandRunner runner(hooks);
+        TFileExec exec;
+        exec.SetCommand(QStringLiteral("true"));
+        exec.SetTabRedirect(inTab);
+        exec.SetConsoleRedir(true);
+        exec.SetCapWNDClass(QStringLiteral("XTerm"));
+        const qint64 pid = runner.Exec(exec, false, nullptr);
+        if (inTab) {
+            EXPECT_GT(pid, 0);
+            EXPECT_EQ(captured, QList<qint64>{pid});
+            EXPECT_EQ(consoles, 0);
+        } else {
+            EXPECT_TRUE(captured.isEmpty());
+            EXPECT_EQ(consoles, 1);
+        }
+    }
+}
