@@ -5,14 +5,15 @@
 #include <QStringDecoder>
 
 // What a console command wrote since the pane last took it, kept as bytes: only the
-// end the pane can show is decoded, so a flood costs a scan for line breaks, not a
-// conversion of every byte. A character split between two reads is decoded whole.
+// end the pane can show is decoded, so a flood costs a copy, not a conversion of every
+// byte. A character split between two reads is decoded whole.
 class TConsoleOutputTail
 {
 public:
-    // Lines: how many of the last lines are kept once more than twice as many came in.
-    // MaxBytes: a flood without line breaks is cut to its last half of this.
-    TConsoleOutputTail(bool Cp866, int Lines, qsizetype MaxBytes);
+    // Once more than TrimBytes wait, only the last Lines lines are kept (or, when those
+    // are longer than half of TrimBytes, that many of the last bytes, from a line or
+    // character start).
+    TConsoleOutputTail(bool Cp866, int Lines, qsizetype TrimBytes);
 
     void Append(QByteArrayView Bytes);
     bool IsEmpty() const { return FBytes.isEmpty(); }
@@ -20,13 +21,12 @@ public:
     QString Take();
 
 private:
-    void CutToLastLines();
-    void CutToLastBytes();
+    void Trim();
+    qsizetype StartOfLastLines() const;
 
     bool FCp866;
     int FLines;
-    qsizetype FMaxBytes;
+    qsizetype FTrimBytes;
     QByteArray FBytes;
-    qsizetype FLineCount = 0;
     QStringDecoder FUtf8{QStringDecoder::Utf8};
 };

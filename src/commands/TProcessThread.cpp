@@ -15,8 +15,8 @@ namespace {
 constexpr int kHandOverMs = 40;
 constexpr int kPollMs = 10;
 constexpr qint64 kReadBytes = 64 * 1024;
-// A flood without line breaks is cut too; the pane keeps no more than this either.
-constexpr qsizetype kMaxPendingBytes = 2 * 1024 * 1024;
+// Past this much waiting output only the end the pane can show is kept.
+constexpr qsizetype kTrimBytes = 1024 * 1024;
 // Once the command has ended, output still trickling in from what it left behind is
 // read for this long before the group is ended.
 constexpr int kDrainQuietMs = 200;
@@ -66,7 +66,7 @@ void TProcessThread::run()
     // Reads as much as the pipe holds: the pane shows the same text whatever the size
     // of the reads, and a flood costs a fraction of the system calls.
     std::vector<char> buffer(kReadBytes);
-    TConsoleOutputTail pending(FCp866, TConsoleMemo::kMaxLines, kMaxPendingBytes);
+    TConsoleOutputTail pending(FCp866, TConsoleMemo::kMaxLines, kTrimBytes);
     bool anyText = false;
     QElapsedTimer sinceHandOver;
     sinceHandOver.start();

@@ -120,21 +120,23 @@ TEST(ConsoleRunner, OutputTailKeepsWholeCharactersAndTheLastLines)
         QStringList taken;
     };
     QByteArray manyLines;
-    for (int i = 1; i <= 25; ++i)
+    for (int i = 1; i <= 40; ++i)
         manyLines += "l" + QByteArray::number(i) + "\n";
     const Case cases[] = {
         {"character split between reads", false, {"a\xD0", "|", "\x96\xD1\x8B", "|"}, {"a", "Жы"}},
         {"character split, taken after both", false, {"a\xD0", "\x96", "|"}, {"aЖ"}},
-        // Ten lines kept once more than twenty came in; the decoder forgets the half
+        // Past 128 bytes the last ten lines are kept; the decoder forgets the half
         // character left before the cut.
         {"flood cut to the last lines", false, {"x\xD0", "|", manyLines, "|"},
-         {"x", QString::fromUtf8(manyLines.mid(manyLines.indexOf("l16\n")))}},
-        {"endless line cut at a character", false, {QByteArray("\xD0\x96").repeated(40), "|"},
-         {QString(16, QChar(0x416))}},
+         {"x", QString::fromUtf8(manyLines.mid(manyLines.indexOf("l31\n")))}},
+        {"endless line cut at a character", false, {"a", QByteArray("\xD0\x96").repeated(80), "|"},
+         {QString(32, QChar(0x416))}},
+        {"long lines cut at a line start", false, {QByteArray(100, 'a') + "\n" + QByteArray(60, 'b') + "\n", "|"},
+         {QString(60, u'b') + u'\n'}},
         {"cp866", true, {"\x8F\xE0", "|", "\xA8", "|"}, {"Пр", "и"}},
     };
     for (const Case &c : cases) {
-        TConsoleOutputTail tail(c.cp866, 10, 64);
+        TConsoleOutputTail tail(c.cp866, 10, 128);
         QStringList taken;
         for (const QByteArray &piece : c.pieces) {
             if (piece == "|")
