@@ -13,8 +13,10 @@ void TKorvaneMainForm::AskDirectoryPassword()
     TSConf &conf = TSConf::Instance();
     const TDirectorySettings settings = TDirectorySettings::Read(conf);
     const QString held = TDirectoryCredentials::Held().BindDn;
-    const QString server = settings.Uri.isEmpty() ? QStringLiteral("из DNS (_ldap._tcp.%1)").arg(settings.Domain)
-                                                  : settings.Uri;
+    QString server = settings.Uri;
+    if (server.isEmpty())
+        server = settings.Domain.isEmpty() ? QStringLiteral("не задан (настройка DirectoryURI)")
+                                           : QStringLiteral("из DNS (_ldap._tcp.%1)").arg(settings.Domain);
     TDirectoryPasswordDialog dialog(server, held.isEmpty() ? settings.BindDn : held, this);
     if (FHooks.Exec(dialog) != QDialog::Accepted)
         return;
