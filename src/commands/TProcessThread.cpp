@@ -14,7 +14,7 @@ namespace {
 // window a handful of updates a second, not one per chunk.
 constexpr int kHandOverMs = 40;
 constexpr int kPollMs = 10;
-constexpr qint64 kReadBytes = 64 * 1024;
+constexpr qint64 kReadBytes = 256 * 1024;
 // Past this much waiting output only the end the pane can show is kept.
 constexpr qsizetype kTrimBytes = 1024 * 1024;
 // Once the command has ended, output still trickling in from what it left behind is
