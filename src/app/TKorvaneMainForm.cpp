@@ -335,6 +335,10 @@ void TKorvaneMainForm::CreateMenus()
     add(settings, {"mFileExecDlg"});
     settings->addSeparator();
     add(settings, {"mMenuEditor", "mToolEdit"});
+    settings->addSeparator();
+    QAction *directory = settings->addAction(QStringLiteral("Пароль каталога…"));
+    directory->setObjectName(QStringLiteral("mDirectoryPassword"));
+    connect(directory, &QAction::triggered, this, &TKorvaneMainForm::AskDirectoryPassword);
 
     QMenu *help = bar->addMenu(QStringLiteral("Справка"));
     help->setObjectName(QStringLiteral("HelpMenu"));

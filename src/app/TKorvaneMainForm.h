@@ -299,6 +299,8 @@ private:
     void ScrollToSelection(TGObjEditor *map);
     void OpenUrl(const QString &address);
     void SetAutoCheckUpdate(bool on);
+    // "Пароль каталога…": the directory account and its password for this run (or kept).
+    void AskDirectoryPassword();
     // The projects that come with the program (TKorvaneMainFormDefaults.cpp).
     void LoadDefaultProject();
     void OpenSamples();

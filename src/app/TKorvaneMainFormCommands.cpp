@@ -30,6 +30,12 @@ void TKorvaneMainForm::CreateUserCommands()
         const TAbstractGObject *focused = map ? map->FocusedObject() : nullptr;
         return focused ? dynamic_cast<const THostObjectLink *>(focused->DataObject()) : nullptr;
     };
+    // A published map may have come back from the server changed by someone else, so
+    // the commands of its links are not taken as the user's own.
+    hooks.MapFromServer = [this] {
+        const TGObjEditor *map = ActiveMap();
+        return map && map->IsPublished();
+    };
     hooks.Maps = [this] {
         QList<QPair<QString, QString>> maps;
         for (const TGObjEditor *map : FMaps)

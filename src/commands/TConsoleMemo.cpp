@@ -76,6 +76,8 @@ void TConsoleMemo::ProcessUpdate(const QString &Text, TConsoleProcessState State
     FPendingState = State;
     if (FPending.count(u'\n') > kMaxPendingLines)
         FPending = LastLines(FPending, kMaxLines);
+    if (FPending.size() > kMaxChars)
+        FPending = FPending.right(kMaxChars / 2);
     if (hasFocus() && State == cpRun && FProcessState == cpRun)
         return;
     Apply();
@@ -101,8 +103,25 @@ void TConsoleMemo::Apply()
             top.setPosition(document()->findBlockByNumber(lines - kKeptLines).position(), QTextCursor::KeepAnchor);
             top.removeSelectedText();
         }
+        CapCharacters();
     }
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+// Lines without line breaks could otherwise grow the pane without bound: the text is
+// cut to its last half, from a line start where there is one.
+void TConsoleMemo::CapCharacters()
+{
+    const int size = document()->characterCount();
+    if (size <= kMaxChars)
+        return;
+    int from = size - kMaxChars / 2;
+    const QTextBlock block = document()->findBlock(from);
+    if (block.isValid() && block.next().isValid() && block.next().position() < size - 1)
+        from = block.next().position();
+    QTextCursor top(document());
+    top.setPosition(from, QTextCursor::KeepAnchor);
+    top.removeSelectedText();
 }
 
 void TConsoleMemo::focusOutEvent(QFocusEvent *Event)

@@ -12,13 +12,15 @@ class TProcessThread;
 // It keeps about the last thousand lines (trimmed to the last 199) so a command that
 // never stops cannot grow it without bound. While the user has the focus in it the
 // text stands still, so a selection can be copied; the output waiting meanwhile comes
-// in at the next update after the focus leaves.
+// in at the next update after the focus leaves. Lines that never end are capped too.
 class TConsoleMemo : public QPlainTextEdit
 {
     Q_OBJECT
 public:
     static constexpr int kMaxLines = 1000;
     static constexpr int kKeptLines = 199;
+    // Characters, for output whose lines are very long or never end.
+    static constexpr int kMaxChars = 1000000;
 
     explicit TConsoleMemo(QWidget *Parent = nullptr);
     ~TConsoleMemo() override;
@@ -44,6 +46,7 @@ private:
     void DetachWorker();
     void SetProcessState(TConsoleProcessState State);
     void Apply();
+    void CapCharacters();
 
     QPointer<TProcessThread> FProcessThread;
     TConsoleProcessState FProcessState = cpNone;

@@ -1,5 +1,7 @@
 #include "commands/TMenuEditor.h"
 
+#include "commands/TMenuEntryList.h"
+#include "commands/TMenuItemsTree.h"
 #include "commands/TUserMenuBuilder.h"
 #include "core/TextUtils.h"
 #include "project/TExecList.h"
@@ -19,7 +21,7 @@
 
 namespace {
 
-constexpr int kKindRole = Qt::UserRole;
+constexpr int kKindRole = TMenuItemsTree::kKindRole;
 constexpr int kDataRole = Qt::UserRole + 1;
 
 QString Plain(const QString &Caption)
@@ -72,11 +74,11 @@ TMenuEditor::TMenuEditor(TMenuList &Root, TExecList &Commands, QList<QAction *> 
     auto *availableBox = new QGroupBox(QStringLiteral("Доступные команды"), this);
     auto *availableLayout = new QVBoxLayout(availableBox);
     auto *pages = new QTabWidget(availableBox);
-    FBuiltIn = new QListWidget(pages);
+    FBuiltIn = new TMenuEntryList(TMenuList::ikAction, pages);
     pages->addTab(FBuiltIn, QStringLiteral("Встроенные"));
     auto *userPage = new QWidget(pages);
     auto *userLayout = new QVBoxLayout(userPage);
-    FUser = new QListWidget(userPage);
+    FUser = new TMenuEntryList(TMenuList::ikCommand, userPage);
     userLayout->addWidget(FUser);
     auto *link = new QLabel(QStringLiteral("<a href=\"#\">Команды и приложения</a>"), userPage);
     userLayout->addWidget(link);
@@ -96,9 +98,12 @@ TMenuEditor::TMenuEditor(TMenuList &Root, TExecList &Commands, QList<QAction *> 
 
     auto *itemsBox = new QGroupBox(QStringLiteral("Элементы меню"), this);
     auto *itemsLayout = new QVBoxLayout(itemsBox);
-    FItems = new QTreeWidget(itemsBox);
-    FItems->setHeaderHidden(true);
-    FItems->setDragDropMode(QAbstractItemView::InternalMove);
+    FItems = new TMenuItemsTree(itemsBox);
+    FItems->SetMakeItem([this](int kind, int row) -> QTreeWidgetItem * {
+        if (!FEditing)
+            return nullptr;
+        return kind == TMenuList::ikAction ? ActionItem(row) : kind == TMenuList::ikCommand ? CommandItem(row) : nullptr;
+    });
     itemsLayout->addWidget(FItems);
     auto *itemButtons = new QHBoxLayout;
     connect(Button(QStringLiteral("Добавить новое подменю"), itemsBox, itemButtons), &QPushButton::clicked, this,
@@ -255,39 +260,41 @@ void TMenuEditor::LoadTree()
 
 void TMenuEditor::Place(QTreeWidgetItem *Item)
 {
-    QTreeWidgetItem *at = FItems->currentItem();
-    if (!at) {
-        FItems->addTopLevelItem(Item);
-    } else if (at->data(0, kKindRole).toInt() == TMenuList::ikSubmenu) {
-        at->insertChild(0, Item);
-        at->setExpanded(true);
-    } else if (QTreeWidgetItem *parent = at->parent()) {
-        parent->insertChild(parent->indexOfChild(at) + 1, Item);
-    } else {
-        FItems->insertTopLevelItem(FItems->indexOfTopLevelItem(at) + 1, Item);
-    }
-    FItems->setCurrentItem(Item);
+    if (Item)
+        FItems->PlaceAt(Item, FItems->currentItem());
 }
 
-void TMenuEditor::AddCommand(int Index)
+QTreeWidgetItem *TMenuEditor::CommandItem(int Index) const
 {
-    if (!FEditing || Index < 0 || Index >= FCommands.Count())
-        return;
+    if (Index < 0 || Index >= FCommands.Count())
+        return nullptr;
     TFileExec *exec = FCommands.Items(Index);
     QTreeWidgetItem *item = NewItem(TMenuList::ikCommand, exec->Title());
     item->setIcon(0, FBuilder.Icon(*exec));
     item->setData(0, kDataRole, QVariant::fromValue(static_cast<void *>(exec)));
-    Place(item);
+    return item;
+}
+
+QTreeWidgetItem *TMenuEditor::ActionItem(int Index) const
+{
+    if (Index < 0 || Index >= FActions.size())
+        return nullptr;
+    QTreeWidgetItem *item = NewItem(TMenuList::ikAction, Plain(FActions[Index]->text()));
+    item->setIcon(0, FActions[Index]->icon());
+    item->setData(0, kDataRole, Index);
+    return item;
+}
+
+void TMenuEditor::AddCommand(int Index)
+{
+    if (FEditing)
+        Place(CommandItem(Index));
 }
 
 void TMenuEditor::AddAction(int Index)
 {
-    if (!FEditing || Index < 0 || Index >= FActions.size())
-        return;
-    QTreeWidgetItem *item = NewItem(TMenuList::ikAction, Plain(FActions[Index]->text()));
-    item->setIcon(0, FActions[Index]->icon());
-    item->setData(0, kDataRole, Index);
-    Place(item);
+    if (FEditing)
+        Place(ActionItem(Index));
 }
 
 void TMenuEditor::AddSubmenu()

@@ -6,13 +6,14 @@ class QAction;
 class QListWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TMenuItemsTree;
 class TExecList;
 class TMenuList;
 class TUserMenuBuilder;
 
 // "Редактор меню": the named menus (or toolbars) of a root, the commands and built-in
 // actions that can be put in them, and the items of the selected menu as a tree.
-// The tree is written back into its menu when another menu is chosen and when the
+// Entries are dragged (or double-clicked) into the tree. The tree is written back into its menu when another menu is chosen and when the
 // editor closes: the menu is refilled in tree order, submenus made anew.
 class TMenuEditor : public QDialog
 {
@@ -22,7 +23,9 @@ public:
                 QWidget *Parent = nullptr);
 
     QListWidget *Menus() const { return FMenus; }
-    QTreeWidget *Items() const { return FItems; }
+    TMenuItemsTree *Items() const { return FItems; }
+    QListWidget *BuiltIn() const { return FBuiltIn; }
+    QListWidget *UserCommands() const { return FUser; }
 
     // "Новое меню", or "Новое меню N" with the first N whose title is free.
     static QString NewMenuTitle(const TMenuList &Root);
@@ -50,7 +53,9 @@ private:
     void LoadTree();
     void AddTreeItems(QTreeWidgetItem *Parent, const TMenuList &List);
     void WriteItems(QTreeWidgetItem *Parent, TMenuList &List);
-    QTreeWidgetItem *NewItem(int Kind, const QString &Text);
+    static QTreeWidgetItem *NewItem(int Kind, const QString &Text);
+    QTreeWidgetItem *CommandItem(int Index) const;
+    QTreeWidgetItem *ActionItem(int Index) const;
     void Place(QTreeWidgetItem *Item);
     void DropGoneCommands();
     TMenuList *Edited() const;
@@ -62,6 +67,6 @@ private:
     QListWidget *FMenus = nullptr;
     QListWidget *FBuiltIn = nullptr;
     QListWidget *FUser = nullptr;
-    QTreeWidget *FItems = nullptr;
+    TMenuItemsTree *FItems = nullptr;
     TMenuList *FEditing = nullptr;
 };

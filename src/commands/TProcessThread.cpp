@@ -1,11 +1,12 @@
 #include "commands/TProcessThread.h"
 
 #include "commands/TConsoleMemo.h"
-#include "core/AnsiCodec.h"
+#include "commands/TConsoleOutputTail.h"
 #include "platform/ConsoleProcess.h"
 
 #include <QElapsedTimer>
-#include <QStringDecoder>
+
+#include <vector>
 
 namespace {
 
@@ -13,6 +14,9 @@ namespace {
 // window a handful of updates a second, not one per chunk.
 constexpr int kHandOverMs = 40;
 constexpr int kPollMs = 10;
+constexpr qint64 kReadBytes = 256 * 1024;
+// Past this much waiting output only the end the pane can show is kept.
+constexpr qsizetype kTrimBytes = 1024 * 1024;
 // Once the command has ended, output still trickling in from what it left behind is
 // read for this long before the group is ended.
 constexpr int kDrainQuietMs = 200;
@@ -59,47 +63,38 @@ void TProcessThread::run()
                                   Qt::BlockingQueuedConnection);
         return;
     }
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    char buffer[kChunkBytes + 1];
-    QString pending;
-    qsizetype pendingLines = 0;
+    // Reads as much as the pipe holds: the pane shows the same text whatever the size
+    // of the reads, and a flood costs a fraction of the system calls.
+    std::vector<char> buffer(kReadBytes);
+    TConsoleOutputTail pending(FCp866, TConsoleMemo::kMaxLines, kTrimBytes);
     bool anyText = false;
     QElapsedTimer sinceHandOver;
     sinceHandOver.start();
     int quietAfterEnd = 0;
     while (!FTerminate) {
-        const qint64 n = process.Read(buffer, kChunkBytes, kPollMs);
+        const qint64 n = process.Read(buffer.data(), kReadBytes, kPollMs);
         if (n < 0)
             break; // every writer is gone: all output is in
         if (n > 0) {
-            const QByteArrayView chunk(buffer, n);
-            const QString text = FCp866 ? AnsiCodec::FromOem(chunk.toByteArray()) : utf8.decode(chunk);
-            pending += text;
-            // The pane keeps the last lines only; a flood need not be carried whole.
-            pendingLines += text.count(u'\n');
-            if (pendingLines > 2 * TConsoleMemo::kMaxLines) {
-                pending = TConsoleMemo::LastLines(pending, TConsoleMemo::kMaxLines);
-                pendingLines = TConsoleMemo::kMaxLines;
-            }
+            pending.Append(QByteArrayView(buffer.data(), n));
             quietAfterEnd = 0;
         } else if (process.LeaderEnded() && (quietAfterEnd += kPollMs) >= kDrainQuietMs) {
             break; // ended, but something it started keeps the pipe open
         }
-        if (!pending.isEmpty() && sinceHandOver.elapsed() >= kHandOverMs) {
+        if (!pending.IsEmpty() && sinceHandOver.elapsed() >= kHandOverMs) {
             anyText = true;
-            Report(pending, cpRun);
-            pending.clear();
-            pendingLines = 0;
+            Report(pending.Take(), cpRun);
             sinceHandOver.restart();
         }
     }
     const bool stopped = FTerminate;
     const int code = process.EndGroup(stopped ? 2000 : 0);
     if (!stopped) {
-        anyText = anyText || !pending.isEmpty();
+        anyText = anyText || !pending.IsEmpty();
+        QString text = pending.Take();
         if (code != 0)
-            pending += (anyText ? QStringLiteral("\n") : QString()) + ExitMessage(code);
-        Report(pending, code == 0 ? cpOk : cpError);
+            text += (anyText ? QStringLiteral("\n") : QString()) + ExitMessage(code);
+        Report(text, code == 0 ? cpOk : cpError);
     }
     QMetaObject::invokeMethod(this, [this] { if (FOwner) FOwner->ProcessDetached(this); },
                               Qt::BlockingQueuedConnection);

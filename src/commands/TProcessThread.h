@@ -11,16 +11,14 @@
 class TConsoleMemo;
 
 // Runs one console command and copies what it writes into its pane until it ends:
-// reads the pipe to its end in chunks of at most 2400 bytes, decodes them with a
-// decoder that keeps a character split across chunks, and hands the text over on the
-// main thread. Detached from its pane (a new command, the pane's end, its own end) it
+// reads the pipe to its end, keeps the end of the output the pane can show, decodes it
+// with a decoder that keeps a character split across reads, and hands the text over on
+// the main thread a few times a second. Detached from its pane (a new command, the pane's end, its own end) it
 // reports nothing more and ends the command's whole process group. Frees itself.
 class TProcessThread : public QThread
 {
     Q_OBJECT
 public:
-    static constexpr int kChunkBytes = 2400;
-
     // Starts at once. Cp866: the command writes the DOS code page instead of UTF-8.
     TProcessThread(const QString &Program, const QStringList &Arguments, bool Cp866, TConsoleMemo *Owner);
 

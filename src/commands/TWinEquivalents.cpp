@@ -2,6 +2,9 @@
 
 #include "commands/CommandWords.h"
 #include "core/TSConf.h"
+#include "platform/CommandLauncher.h"
+
+#include <QRegularExpression>
 
 const QString TWinEquivalents::kSetting = QStringLiteral("WinCommandEquivalents");
 
@@ -14,6 +17,20 @@ QString SmbAddress(const QString &Unc)
     QString path = Unc.mid(2);
     path.replace(u'\\', u'/');
     return QStringLiteral("smb://") + path + (path.contains(u'/') ? QString() : QStringLiteral("/"));
+}
+
+bool IsNumber(const QString &Word)
+{
+    bool ok = false;
+    Word.toLongLong(&ok);
+    return ok;
+}
+
+// "/v:host", "/t", "/?": never a path of this system.
+bool IsSlashSwitch(const QString &Word)
+{
+    static const QRegularExpression form(QStringLiteral("^/([A-Za-z?]{1,2}|[A-Za-z]+:[^/]*)$"));
+    return form.match(Word).hasMatch();
 }
 
 int HostArgument(const QStringList &Arguments)
@@ -32,7 +49,7 @@ QList<QPair<QString, QString>> TWinEquivalents::Defaults()
         {QStringLiteral("mstsc"), QStringLiteral("xfreerdp %*")},
         {QStringLiteral("explorer"), QStringLiteral("xdg-open %u")},
         {QStringLiteral("iexplore"), QStringLiteral("xdg-open %1")},
-        {QStringLiteral("ping"), QStringLiteral("@terminal ping %h")},
+        {QStringLiteral("ping"), QStringLiteral("@terminal @windows=-t ping %h")},
         {QStringLiteral("tracert"), QStringLiteral("@terminal traceroute %h")},
         {QStringLiteral("pathping"), QStringLiteral("@terminal mtr %h")},
         {QStringLiteral("putty"), QStringLiteral("@terminal ssh %h")},
@@ -41,7 +58,10 @@ QList<QPair<QString, QString>> TWinEquivalents::Defaults()
     };
 }
 
-TWinEquivalents::TWinEquivalents() : FRows(Defaults()) {}
+TWinEquivalents::TWinEquivalents()
+    : FRows(Defaults()), FInstalled([](const QString &program) { return !CommandLauncher::FindProgram(program).isEmpty(); })
+{
+}
 
 TWinEquivalents TWinEquivalents::FromSettings(TSConf &Settings)
 {
@@ -66,6 +86,26 @@ QString TWinEquivalents::WindowsName(const QString &Program)
     return name;
 }
 
+bool TWinEquivalents::IsWindowsCommand(const QString &Program, const QStringList &Arguments,
+                                       const QStringList &Switches) const
+{
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+    const QString lower = Program.toLower();
+    if (Program.contains(u'\\') || drive.match(Program).hasMatch() || lower.endsWith(QStringLiteral(".exe")) ||
+        lower.endsWith(QStringLiteral(".com")))
+        return true;
+    if (FInstalled && !FInstalled(Program))
+        return true;
+    for (qsizetype i = 0; i < Arguments.size(); ++i) {
+        const QString &a = Arguments[i];
+        if (a.startsWith(QStringLiteral("\\\\")) || IsSlashSwitch(a))
+            return true;
+        if (Switches.contains(a, Qt::CaseInsensitive) && !(i + 1 < Arguments.size() && IsNumber(Arguments[i + 1])))
+            return true;
+    }
+    return false;
+}
+
 TWinEquivalents::Mapped TWinEquivalents::Map(const QString &Program, const QStringList &Arguments) const
 {
     Mapped mapped;
@@ -81,9 +121,14 @@ TWinEquivalents::Mapped TWinEquivalents::Map(const QString &Program, const QStri
         if (row.first.compare(name, Qt::CaseInsensitive) != 0)
             continue;
         QStringList words = CommandWords::Split(row.second);
-        if (!words.isEmpty() && words.first() == QStringLiteral("@terminal")) {
-            mapped.terminal = true;
-            words.removeFirst();
+        bool terminal = false;
+        QStringList switches;
+        while (!words.isEmpty() && words.first().startsWith(u'@')) {
+            const QString directive = words.takeFirst();
+            if (directive == QStringLiteral("@terminal"))
+                terminal = true;
+            else if (directive.startsWith(QStringLiteral("@windows=")))
+                switches = directive.mid(9).split(u',', Qt::SkipEmptyParts);
         }
         if (words.isEmpty())
             return mapped;
@@ -113,9 +158,16 @@ TWinEquivalents::Mapped TWinEquivalents::Map(const QString &Program, const QStri
                 origins << kLiteral;
             }
         }
-        mapped.found = true;
-        mapped.program = out.takeFirst();
+        const QString program = out.takeFirst();
         origins.removeFirst();
+        // A command of this system's own keeps its words; the row may still give it
+        // its terminal when it would run exactly those words.
+        const bool sameWords = WindowsName(program) == name && out == Arguments;
+        if (!sameWords && !IsWindowsCommand(Program, Arguments, switches))
+            return mapped;
+        mapped.found = true;
+        mapped.terminal = terminal;
+        mapped.program = program;
         mapped.arguments = out;
         mapped.origins = origins;
         return mapped;

@@ -32,6 +32,13 @@ void TADInfoThread::Terminate()
     FWake.wakeAll();
 }
 
+void TADInfoThread::RunSoon()
+{
+    QMutexLocker lock(&FWaitLock);
+    FRunSoon = true;
+    FWake.wakeAll();
+}
+
 platform::DirectoryOutcome TADInfoThread::LastOutcome() const
 {
     QMutexLocker lock(&FWaitLock);
@@ -95,7 +102,8 @@ bool TADInfoThread::Wait(int Ms)
 {
     const QDeadlineTimer deadline(Ms);
     QMutexLocker lock(&FWaitLock);
-    while (!FTerminated.load() && !deadline.hasExpired())
+    while (!FTerminated.load() && !FRunSoon && !deadline.hasExpired())
         FWake.wait(&FWaitLock, deadline);
+    FRunSoon = false;
     return !FTerminated.load();
 }

@@ -37,6 +37,8 @@ public:
 
     // Ends the current wait or search soon; the thread then frees its table and ends.
     void Terminate();
+    // Ends the current wait: the next pass starts at once (new credentials, say).
+    void RunSoon();
     bool Terminated() const { return FTerminated.load(); }
     // Passes finished so far, and the outcome of the last one.
     int Passes() const { return FPasses.load(); }
@@ -60,6 +62,7 @@ private:
     TSourceFactory FSources;
     int FPassWaitMs;
     std::atomic<bool> FTerminated{false};
+    bool FRunSoon = false; // under FWaitLock
     std::atomic<int> FPasses{0};
     mutable QMutex FWaitLock;
     QWaitCondition FWake;

@@ -1,5 +1,6 @@
 #include "TDirectorySettings.h"
 
+#include "TDirectoryCredentials.h"
 #include "TDirectoryUserTable.h"
 #include "core/TSConf.h"
 #include "platform/DirectoryLocator.h"
@@ -9,6 +10,8 @@
 #include "platform/LdapDirectory.h"
 #include "platform/ResolvConf.h"
 #include "platform/SecretStore.h"
+
+#include <QPointer>
 
 namespace {
 constexpr int kLocateTimeoutMs = 5000;
@@ -35,7 +38,9 @@ TADInfoThread::TSource TDirectorySettings::MakeSource() const
         return source;
     // Without a bind DN or a Kerberos ticket there is no way to sign in (anonymous binds
     // are not used), so the server is not even looked up in DNS.
-    if (BindDn.isEmpty() && !platform::HasKerberosTicket())
+    const TDirectoryCredentials::TLogin typed = TDirectoryCredentials::Held();
+    const QString bindDn = typed.BindDn.isEmpty() ? BindDn : typed.BindDn;
+    if (bindDn.isEmpty() && !platform::HasKerberosTicket())
         return source;
     platform::DirectoryLogin login;
     login.uri = Uri;
@@ -45,13 +50,23 @@ TADInfoThread::TSource TDirectorySettings::MakeSource() const
         if (login.uri.isEmpty())
             return source;
     }
-    login.bindDn = BindDn;
+    login.bindDn = bindDn;
     login.caFile = CaFile;
-    if (!BindDn.isEmpty())
-        login.password = platform::SecretStore::DirectoryPassword(login.uri, BindDn);
+    if (!typed.Password.isEmpty() && typed.BindDn == bindDn)
+        login.password = typed.Password;
+    else if (!bindDn.isEmpty())
+        login.password = platform::SecretStore::DirectoryPassword(SecretUri(), bindDn);
+    // An entry made by hand (secret-tool) may name the server found in DNS.
+    if (login.password.isEmpty() && !bindDn.isEmpty() && SecretUri() != login.uri)
+        login.password = platform::SecretStore::DirectoryPassword(login.uri, bindDn);
     source.Directory = std::make_unique<platform::LdapDirectory>(login);
     source.Base = Base;
     return source;
+}
+
+QString TDirectorySettings::SecretUri() const
+{
+    return Uri.isEmpty() ? QStringLiteral("dns-srv:_ldap._tcp.") + Domain : Uri;
 }
 
 TADInfoThread *StartDirectoryThread(TSConf &Settings)
@@ -59,5 +74,11 @@ TADInfoThread *StartDirectoryThread(TSConf &Settings)
     static TDirectoryUserTable table;
     THostDirectorySource::SetCurrent(&table);
     const TDirectorySettings settings = TDirectorySettings::Read(Settings);
-    return TADInfoThread::Start(table, [settings] { return settings.MakeSource(); });
+    QPointer<TADInfoThread> thread = TADInfoThread::Start(table, [settings] { return settings.MakeSource(); });
+    // A password typed in the window is tried at once, not after the long wait.
+    TDirectoryCredentials::SetOnHeld([thread] {
+        if (thread)
+            thread->RunSoon();
+    });
+    return thread;
 }

@@ -8,7 +8,8 @@ class TSConf;
 // Where the directory is and how to log in, read from the settings on the main
 // thread: DirectoryURI (else the SRV record _ldap._tcp of the machine's DNS domain),
 // DirectoryBase (else the base built from that domain), DirectoryBindDN (its
-// password comes from the secret store, never from the settings) and DirectoryCACert.
+// password comes from what the user typed this run or from the secret store, never
+// from the settings) and DirectoryCACert.
 struct TDirectorySettings
 {
     QString Uri;
@@ -19,6 +20,9 @@ struct TDirectorySettings
     QString DnsServer;
 
     static TDirectorySettings Read(TSConf &Settings);
+    // The server a password is filed under in the secret store: DirectoryURI, or the
+    // DNS record it is looked up by when that setting is empty.
+    QString SecretUri() const;
     // The source of one pass; looks the server up and fetches the password, so it is
     // meant for the directory thread.
     TADInfoThread::TSource MakeSource() const;

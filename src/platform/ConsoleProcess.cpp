@@ -17,6 +17,7 @@ extern char **environ;
 namespace {
 
 constexpr int kPollStepMs = 10;
+constexpr int kPipeBytes = 1024 * 1024;
 
 } // namespace
 
@@ -44,6 +45,9 @@ bool ConsoleProcess::Start(const QString &Program, const QStringList &Arguments,
         return false;
     }
     ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    // A command that floods its tab is read in fewer, larger reads (a smaller pipe, if
+    // the system allows no more, serves as well).
+    ::fcntl(fds[0], F_SETPIPE_SZ, kPipeBytes);
     std::vector<QByteArray> args;
     args.push_back(QFile::encodeName(Program));
     for (const QString &a : Arguments)

@@ -262,7 +262,8 @@ TEST_F(MainFormTest, MenusHoldThePublicCommandsAndThoseWithoutASubsystemAreDisab
                            "mProjProp", "mClose"}));
     EXPECT_EQ(MenuCommands(Menu(*form, "ToolsMenu")),
               QStringList({"mLanScan", "mNlImport", "thMonitorShow", "mapExport"}));
-    EXPECT_EQ(MenuCommands(Menu(*form, "SettingsMenu")), QStringList({"mFileExecDlg", "mMenuEditor", "mToolEdit"}));
+    EXPECT_EQ(MenuCommands(Menu(*form, "SettingsMenu")),
+              QStringList({"mFileExecDlg", "mMenuEditor", "mToolEdit", "mDirectoryPassword"}));
     EXPECT_EQ(MenuCommands(Menu(*form, "HelpMenu")),
               QStringList({"OnLineCheckUpdates", "mAutoCheckUpdate", "mAbout"}));
     EXPECT_EQ(MenuCommands(Menu(*form, "HomePageMenu")), QStringList({"mForum", "mWWW"}));

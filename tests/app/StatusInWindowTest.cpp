@@ -12,6 +12,7 @@
 #include "hosts/THostDirectorySource.h"
 #include "hosts/THostInventorySource.h"
 #include "hosts/THostObjectLink.h"
+#include "project/TFileExec.h"
 
 #include <QAction>
 #include <QLabel>
@@ -25,6 +26,10 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QElapsedTimer>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -400,4 +405,59 @@ TEST_F(StatusInWindow, AnIconWithTheDefaultServerLinuxMenuOffersItInViewMode)
         items << (action->isSeparator() ? QStringLiteral("-") : action->text());
     Form->MapPopup()->hide();
     EXPECT_EQ(items, QStringList({"putty", "webmin", "telnet", "web", "-", "ping", "Трассировка", "nslookup"}));
+}
+
+// The link of an object on a map from the server is someone else's command: the first
+// click shows what would run and runs it only on Yes; once approved it runs at once.
+// A map of the user's own never asks.
+TEST_F(StatusInWindow, ALinkOnAServerMapRunsOnlyAfterTheUserAgreedOnce)
+{
+    QTemporaryDir dir;
+    const QString mark = dir.filePath(QStringLiteral("ran"));
+    TFileExec exec;
+    exec.SetCommand(QStringLiteral("touch"));
+    exec.SetParam(mark);
+    TGObjEditor *map = AddMap();
+    TGIconObject *icon = AddIcon(*map, QStringLiteral("127.0.0.5"), QPoint(40, 40));
+    icon->SetLink(exec.ShortFormatStr());
+    Form->SetROToolMode(true);
+    ASSERT_TRUE(map->ReadOnly());
+
+    struct Case
+    {
+        const char *what;
+        bool published;
+        QMessageBox::StandardButton answer; // NoButton: no question expected
+        bool runs;
+    };
+    const Case cases[] = {
+        {"own map", false, QMessageBox::NoButton, true},
+        {"server map, declined", true, QMessageBox::No, false},
+        {"server map, agreed", true, QMessageBox::Yes, true},
+        {"server map, agreed before", true, QMessageBox::NoButton, true},
+    };
+    for (const Case &c : cases) {
+        map->SetIsPublished(c.published);
+        QFile::remove(mark);
+        QStringList questions;
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                questions << box->text();
+                if (QAbstractButton *button = box->button(c.answer != QMessageBox::NoButton ? c.answer : QMessageBox::No))
+                    button->click();
+            }
+        });
+        answerer.start(20);
+        QTest::mouseClick(map, Qt::LeftButton, Qt::NoModifier, CentreOf(*map, icon));
+        QElapsedTimer t;
+        t.start();
+        while (!QFile::exists(mark) && t.elapsed() < (c.runs ? 5000 : 300))
+            Settle(20);
+        answerer.stop();
+        EXPECT_EQ(QFile::exists(mark), c.runs) << c.what;
+        ASSERT_EQ(questions.size(), c.answer == QMessageBox::NoButton ? 0 : 1) << c.what;
+        if (!questions.isEmpty())
+            EXPECT_TRUE(questions[0].contains(QStringLiteral("touch ") + mark)) << c.what << ": the expanded command is shown";
+    }
 }

@@ -1,9 +1,14 @@
 #include "commands/TConsoleMemo.h"
+#include "commands/TConsoleOutputTail.h"
+#include "commands/TLaunchPlanner.h"
 #include "commands/TProcessThread.h"
+#include "project/TFileExec.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QPointer>
 #include <QTextBlock>
 #include <QThread>
@@ -11,6 +16,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +49,34 @@ bool Alive(qint64 pid)
     return close > 0 && close + 2 < text.size() && text[close + 2] != 'Z';
 }
 
+// Every process below Root, from /proc.
+QList<qint64> Descendants(qint64 root)
+{
+    QMultiMap<qint64, qint64> children;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!isPid || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            children.insert(fields[1].toLongLong(), pid);
+    }
+    QList<qint64> found, queue{root};
+    while (!queue.isEmpty())
+        for (qint64 child : children.values(queue.takeFirst()))
+            found << child, queue << child;
+    return found;
+}
+
+QString CommandLine(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll().replace('\0', ' ')).trimmed() : QString();
+}
+
 } // namespace
 
 TEST(ConsoleRunner, OutputEndsAndStates)
@@ -59,9 +93,8 @@ TEST(ConsoleRunner, OutputEndsAndStates)
         {"exit 1 after x", QStringLiteral("printf x; exit 1"), QStringLiteral("x\n") + error, cpError},
         {"exit 2 without output", QStringLiteral("exit 2"), TProcessThread::ExitMessage(2), cpError},
         {"stderr on the same pipe", QStringLiteral("echo out; echo err >&2"), QStringLiteral("out\nerr\n"), cpOk},
-        {"Cyrillic split across a chunk",
-         QStringLiteral("printf '%s' \"$(head -c 2399 /dev/zero | tr '\\0' a)Жы\""),
-         QString(2399, u'a') + QStringLiteral("Жы"), cpOk},
+        {"Cyrillic split across two writes", QStringLiteral("printf 'aa\\320'; sleep 0.2; printf '\\226\\321\\213'"),
+         QStringLiteral("aaЖы"), cpOk},
         {"cp866 when asked", QStringLiteral("printf '\\217\\340\\250\\242\\245\\342'"), QStringLiteral("Привет"), cpOk},
     };
     for (const Case &c : cases) {
@@ -72,6 +105,47 @@ TEST(ConsoleRunner, OutputEndsAndStates)
         EXPECT_EQ(memo.toPlainText(), c.text) << c.what;
         EXPECT_EQ(memo.ProcessState(), c.state) << c.what;
         EXPECT_EQ(changes, 2) << c.what << ": running, then the end";
+    }
+}
+
+// The worker keeps output as bytes and decodes only what it hands over: whatever was
+// dropped from a flood, the text handed over starts at a line or character start.
+TEST(ConsoleRunner, OutputTailKeepsWholeCharactersAndTheLastLines)
+{
+    struct Case
+    {
+        const char *what;
+        bool cp866;
+        std::vector<QByteArray> pieces; // appended in turn; "|" = taken there
+        QStringList taken;
+    };
+    QByteArray manyLines;
+    for (int i = 1; i <= 40; ++i)
+        manyLines += "l" + QByteArray::number(i) + "\n";
+    const Case cases[] = {
+        {"character split between reads", false, {"a\xD0", "|", "\x96\xD1\x8B", "|"}, {"a", "Жы"}},
+        {"character split, taken after both", false, {"a\xD0", "\x96", "|"}, {"aЖ"}},
+        // Past 128 bytes the last ten lines are kept; the decoder forgets the half
+        // character left before the cut.
+        {"flood cut to the last lines", false, {"x\xD0", "|", manyLines, "|"},
+         {"x", QString::fromUtf8(manyLines.mid(manyLines.indexOf("l31\n")))}},
+        {"endless line cut at a character", false, {"a", QByteArray("\xD0\x96").repeated(80), "|"},
+         {QString(32, QChar(0x416))}},
+        {"long lines cut at a line start", false, {QByteArray(100, 'a') + "\n" + QByteArray(60, 'b') + "\n", "|"},
+         {QString(60, u'b') + u'\n'}},
+        {"cp866", true, {"\x8F\xE0", "|", "\xA8", "|"}, {"Пр", "и"}},
+    };
+    for (const Case &c : cases) {
+        TConsoleOutputTail tail(c.cp866, 10, 128);
+        QStringList taken;
+        for (const QByteArray &piece : c.pieces) {
+            if (piece == "|")
+                taken << tail.Take();
+            else
+                tail.Append(piece);
+        }
+        EXPECT_EQ(taken, c.taken) << c.what;
+        EXPECT_TRUE(tail.IsEmpty()) << c.what;
     }
 }
 
@@ -134,5 +208,48 @@ TEST(ConsoleRunner, ChildrenDieWithTheirTab)
         memo.reset();
         EXPECT_TRUE(WaitFor([&] { return !Alive(pid); }, 6000)) << child;
         EXPECT_TRUE(WaitFor([&] { return worker.isNull(); }, 6000)) << child;
+    }
+}
+
+// A Windows-made endless ping ("ping 127.0.0.1 -t" through the interpreter) streams
+// into its tab until the tab closes; closing ends the interpreter and the ping, with
+// TERM or, when the interpreter ignores TERM, with KILL after the grace time.
+TEST(ConsoleRunner, AnEndlessPingStopsWithItsTab)
+{
+    TFileExec exec;
+    exec.SetCommand(QStringLiteral("ping"));
+    exec.SetParam(QStringLiteral("127.0.0.1 -t"));
+    exec.SetRunFromCMD(true);
+    exec.SetConsoleRedir(true);
+    const TLaunchPlanner::Result planned =
+        TLaunchPlanner(TWinEquivalents(), {QStringLiteral("/bin/sh")}).Plan(exec, nullptr);
+    ASSERT_TRUE(planned.ok) << planned.error.toStdString();
+    ASSERT_EQ(planned.consoleProgram, QStringLiteral("/bin/sh"));
+    ASSERT_FALSE(planned.consoleArguments.join(u' ').contains(QStringLiteral("-t"))) << "-t is Windows's";
+
+    struct Case
+    {
+        const char *what;
+        QStringList arguments;
+    };
+    QStringList deaf = planned.consoleArguments;
+    deaf[1] = QStringLiteral("trap '' TERM; ") + deaf[1] + QStringLiteral(" & wait");
+    const Case cases[] = {{"as planned", planned.consoleArguments}, {"interpreter ignores TERM", deaf}};
+    for (const Case &c : cases) {
+        auto memo = std::make_unique<TConsoleMemo>();
+        memo->RunCommand(planned.consoleProgram, c.arguments);
+        ASSERT_TRUE(WaitFor([&] { return memo->toPlainText().contains(QStringLiteral("from 127.0.0.1")); }))
+            << c.what << ": " << memo->toPlainText().toStdString();
+        EXPECT_EQ(memo->ProcessState(), cpRun) << c.what;
+        const QList<qint64> started = Descendants(::getpid());
+        bool pingSeen = false;
+        for (qint64 pid : started)
+            pingSeen = pingSeen || CommandLine(pid).startsWith(QStringLiteral("ping 127.0.0.1"));
+        EXPECT_TRUE(pingSeen) << c.what;
+        QPointer<TProcessThread> worker = memo->ProcessThread();
+        memo.reset();
+        for (qint64 pid : started)
+            EXPECT_TRUE(WaitFor([&] { return !Alive(pid); }, 6000)) << c.what << ": " << CommandLine(pid).toStdString();
+        EXPECT_TRUE(WaitFor([&] { return worker.isNull(); }, 6000)) << c.what;
     }
 }

@@ -218,8 +218,24 @@ TEST(WinEquivalents, WindowsMadeCommandsMapAtLaunch)
          QStringLiteral("/bin/ping"), {host}},
         {"no equivalent", QStringLiteral("C:\\Tools\\tool.exe"), {host}, false, false,
          QStringLiteral("C:\\Tools\\tool.exe"), {host}},
+        // This system's own commands run as written.
+        {"ping with a count", QStringLiteral("ping"), {QStringLiteral("-c"), QStringLiteral("3"), host}, false, false,
+         QStringLiteral("ping"), {QStringLiteral("-c"), QStringLiteral("3"), host}},
+        {"ping with a TTL", QStringLiteral("ping"), {QStringLiteral("-t"), QStringLiteral("64"), host}, false, false,
+         QStringLiteral("ping"), {QStringLiteral("-t"), QStringLiteral("64"), host}},
+        {"ping as both systems write it gets its terminal", QStringLiteral("ping"), {host}, true, true,
+         QStringLiteral("ping"), {host}},
+        {"an installed putty with its own switches", QStringLiteral("putty"), {QStringLiteral("-ssh"), host}, false,
+         false, QStringLiteral("putty"), {QStringLiteral("-ssh"), host}},
+        {"a slash switch is Windows's", QStringLiteral("ping"), {QStringLiteral("/n"), QStringLiteral("5"), host}, true,
+         true, QStringLiteral("ping"), {host}},
+        {"a share is Windows's", QStringLiteral("ping"), {QStringLiteral("-n"), QStringLiteral("5"), QStringLiteral("\\\\srv01")},
+         true, true, QStringLiteral("ping"), {QStringLiteral("\\\\srv01")}},
     };
-    const TWinEquivalents table;
+    TWinEquivalents table;
+    const QStringList installed = {QStringLiteral("ping"), QStringLiteral("putty"), QStringLiteral("telnet"),
+                                   QStringLiteral("nslookup")};
+    table.SetInstalled([&](const QString &program) { return installed.contains(program); });
     for (const Case &c : cases) {
         const TWinEquivalents::Mapped m = table.Map(c.program, c.arguments);
         EXPECT_EQ(m.found, c.found) << c.what;
@@ -236,7 +252,7 @@ TEST(WinEquivalents, AWindowsCommandListRunsThroughTheTable)
     const QString argdump = MakeArgDump(dir);
     TWinEquivalents table;
     table.SetRows({{QStringLiteral("mstsc"), argdump + QStringLiteral(" --rdp %*")},
-                   {QStringLiteral("ping"), QStringLiteral("@terminal ") + argdump + QStringLiteral(" %h")}});
+                   {QStringLiteral("ping"), QStringLiteral("@terminal @windows=-t ") + argdump + QStringLiteral(" %h")}});
     const TLaunchPlanner planner(table, {QStringLiteral("/bin/sh")});
     const auto lookup = [](const QString &) { return QStringLiteral("host; rm -rf ~"); };
 

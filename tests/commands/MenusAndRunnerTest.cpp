@@ -1,14 +1,21 @@
 #include "commands/TCommandFieldMenu.h"
 #include "commands/TCommandRunner.h"
 #include "commands/TMenuEditor.h"
+#include "commands/TMenuItemsTree.h"
 #include "commands/TUserMenuBuilder.h"
 #include "project/TExecList.h"
 #include "project/TFileExec.h"
 #include "project/TMenuList.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
+#include <QTreeWidget>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +110,62 @@ TEST(UserMenus, NewMenuTitlesCount)
     for (int i = 0; i < 3; ++i)
         titles << root.AddSubmenu(TMenuEditor::NewMenuTitle(root))->Title();
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Новое меню"), QStringLiteral("Новое меню 1"), QStringLiteral("Новое меню 2")}));
+}
+
+// Commands and built-in actions dragged from their lists into the tree, and the tree's
+// own items: onto a submenu they become its first item, onto an item they go after it,
+// onto empty space to the end; the menu written back holds them in that order.
+TEST(MenuEditor, DraggingFromTheListsPlacesItemsAsDropped)
+{
+    TMenuList root;
+    TFileExec *ping = root.ExecList().Add();
+    ping->SetTitle(QStringLiteral("Пинг"));
+    ping->SetCommand(QStringLiteral("ping"));
+    TFileExec *web = root.ExecList().Add();
+    web->SetTitle(QStringLiteral("Веб"));
+    web->SetCommand(QStringLiteral("http://$(IP)/"));
+    TMenuList *menu = root.AddSubmenu(QStringLiteral("Меню"));
+    menu->AddCommand(ping);
+    menu->AddSubmenu(QStringLiteral("Ещё"));
+    root.MarkUnchanged();
+    QAction find(QStringLiteral("Поиск")), print(QStringLiteral("Печать"));
+    const TUserMenuBuilder builder({});
+    TMenuEditor editor(root, root.ExecList(), {&find, &print}, builder);
+    editor.show();
+    QCoreApplication::processEvents();
+    TMenuItemsTree *tree = editor.Items();
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+
+    const auto drop = [&](QListWidget *from, int row, QPoint at) {
+        const std::unique_ptr<QMimeData> data(from->model()->mimeData({from->model()->index(row, 0)}));
+        ASSERT_TRUE(data);
+        EXPECT_TRUE(tree->DropAt(data.get(), at, false));
+    };
+    const auto centre = [&](QTreeWidgetItem *item) { return tree->visualItemRect(item).center(); };
+    drop(editor.UserCommands(), 1, QPoint(5, tree->viewport()->height() - 2)); // empty space
+    drop(editor.BuiltIn(), 1, centre(tree->topLevelItem(1)));                    // the submenu
+    drop(editor.UserCommands(), 0, centre(tree->topLevelItem(0)));               // an item
+    // Foreign data is no entry of the lists.
+    QMimeData text;
+    text.setText(QStringLiteral("1 0"));
+    EXPECT_FALSE(tree->DropAt(&text, centre(tree->topLevelItem(0)), false));
+    // The tree's own items move the same way; a submenu never into itself.
+    ASSERT_EQ(tree->topLevelItemCount(), 4);
+    QTreeWidgetItem *submenu = tree->topLevelItem(2);
+    tree->setCurrentItem(tree->topLevelItem(3));
+    EXPECT_TRUE(tree->DropAt(&text, centre(submenu), true));
+    tree->setCurrentItem(submenu);
+    EXPECT_FALSE(tree->DropAt(&text, centre(submenu->child(0)), true));
+
+    editor.WriteBack();
+    ASSERT_EQ(menu->Count(), 3);
+    EXPECT_EQ(menu->Items(0).Exec, ping);
+    EXPECT_EQ(menu->Items(1).Exec, ping);
+    ASSERT_EQ(menu->Items(2).Kind, TMenuList::ikSubmenu);
+    ASSERT_EQ(menu->Items(2).Submenu->Count(), 2);
+    EXPECT_EQ(menu->Items(2).Submenu->Items(0).Exec, web);
+    EXPECT_EQ(menu->Items(2).Submenu->Items(1).ActionIndex, 1);
+    EXPECT_TRUE(root.Changed());
 }
 
 TEST(CommandRunner, BuiltInActionsByNameMissingAndDisabled)

@@ -3,6 +3,8 @@
 #include "core/TValueList.h"
 #include "hosts/DirectoryValueText.h"
 #include "hosts/TADInfoThread.h"
+#include "hosts/TDirectoryCredentials.h"
+#include "hosts/TDirectorySettings.h"
 #include "hosts/TDirectoryUserTable.h"
 #include "hosts/THostObject.h"
 #include "hosts/THostObjectLink.h"
@@ -277,3 +279,35 @@ TEST_F(DirectoryPassTest, TemplatesOfABoundHostReadTheUser)
 }
 
 } // namespace
+
+// The account typed in the window serves the next pass, and a new one is tried at
+// once rather than after the long wait between passes.
+TEST_F(DirectoryPassTest, TypedCredentialsAreTriedAtOnce)
+{
+    qputenv("DBUS_SESSION_BUS_ADDRESS", ""); // no real password store is asked
+    TDirectorySettings settings;
+    settings.Uri = server->Uri();
+    settings.Base = SlapdServer::kSuffix;
+    TDirectoryUserTable table;
+    TDirectoryCredentials::Hold(SlapdServer::kAdminDn, "wrong password");
+    TADInfoThread thread(table, [settings] { return settings.MakeSource(); }, 600000);
+    thread.start();
+    const auto waitPasses = [&](int passes) {
+        const QDeadlineTimer deadline(30000);
+        while (thread.Passes() < passes && !deadline.hasExpired())
+            QThread::msleep(20);
+        return thread.Passes() >= passes;
+    };
+    ASSERT_TRUE(waitPasses(1));
+    EXPECT_EQ(thread.LastOutcome().status, platform::DirectoryOutcome::Status::BindRefused);
+    EXPECT_FALSE(table.HasUser(QStringLiteral("ivanov")));
+
+    TDirectoryCredentials::Hold(SlapdServer::kAdminDn, SlapdServer::kAdminPassword);
+    thread.RunSoon();
+    ASSERT_TRUE(waitPasses(2)) << "the ten-minute wait was cut short";
+    EXPECT_TRUE(thread.LastOutcome().ok()) << thread.LastOutcome().error.toStdString();
+    EXPECT_TRUE(table.HasUser(QStringLiteral("ivanov")));
+    thread.Terminate();
+    EXPECT_TRUE(thread.wait(5000));
+    TDirectoryCredentials::Hold(QString(), QByteArray());
+}
