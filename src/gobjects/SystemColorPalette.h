@@ -1,0 +1,8 @@
+#pragma once
+
+class QPalette;
+
+// The palette system colours are taken from instead of the application's, so a
+// dark interface leaves the maps as they were drawn. Reset: the application's again.
+void SetSystemColorPalette(const QPalette &palette);
+void ResetSystemColorPalette();
