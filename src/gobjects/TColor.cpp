@@ -81,6 +81,11 @@ void SetSystemColorPalette(const QPalette &palette)
     PinnedPalette() = palette;
 }
 
+QPalette SystemColorPalette()
+{
+    return ApplicationPalette();
+}
+
 void ResetSystemColorPalette()
 {
     PinnedPalette().reset();
