@@ -108,10 +108,15 @@ public:
         sqlite3_close(FDb);
     }
 
+    // A writer that cannot keep up (a full disk, a stalled file system) costs pings
+    // from the history, never the window's memory.
+    static constexpr int kMaxQueued = 1 << 20;
+
     void Push(TPing ping)
     {
         std::lock_guard lock(FMutex);
-        FPings.push_back(std::move(ping));
+        if (FPings.size() < kMaxQueued)
+            FPings.push_back(std::move(ping));
     }
 
     void Push(const TNodeTransition &change)

@@ -1,11 +1,29 @@
 #include "gobjects/TColor.h"
+#include "gobjects/TGRTFFrame.h"
 #include "gobjects/SystemColorPalette.h"
 #include "widgets/TAppTheme.h"
 
 #include <QApplication>
 #include <QPalette>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// The darkest pixel of a frame's rendered text: its letters.
+int DarkestText(TGRTFFrame &frame)
+{
+    frame.RTF()->setPlainText(QStringLiteral("Доступ по картам"));
+    const QImage text = frame.RenderedText();
+    int darkest = 255;
+    for (int y = 0; y < text.height(); ++y)
+        for (int x = 0; x < text.width(); ++x)
+            darkest = std::min(darkest, qGray(text.pixel(x, y)));
+    return darkest;
+}
+
+} // namespace
 
 // The interface goes light or dark as asked or as the desktop says; the maps keep the
 // colours they were drawn with, system colours included.
@@ -43,6 +61,14 @@ TEST(AppTheme, InterfaceFollowsTheModeAndMapsKeepTheirColours)
         EXPECT_EQ(ColorToRGB(clWindow), window);
         EXPECT_EQ(ColorToRGB(0x00123456), 0x00123456u);
     }
+    // Formatted text without a colour of its own stays dark on the map's white.
+    TAppTheme::Apply(TAppTheme::tmDark);
+    SetSystemColorPalette(TAppTheme::MapPalette());
+    TGRTFFrame frame;
+    frame.SetClientWidth(200);
+    frame.SetClientHeight(40);
+    EXPECT_LT(DarkestText(frame), 64);
+
     qunsetenv("GTK_THEME");
     TAppTheme::Apply(TAppTheme::tmAuto);
     ResetSystemColorPalette();
