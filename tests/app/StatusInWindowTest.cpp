@@ -399,5 +399,6 @@ TEST_F(StatusInWindow, AnIconWithTheDefaultServerLinuxMenuOffersItInViewMode)
     for (const QAction *action : Form->MapPopup()->actions())
         items << (action->isSeparator() ? QStringLiteral("-") : action->text());
     Form->MapPopup()->hide();
-    EXPECT_EQ(items, QStringList({"putty", "webmin", "telnet", "web", "-", "ping", "Трассировка", "nslookup"}));
+    EXPECT_EQ(items, QStringList({"putty", "webmin", "telnet", "web", "-", "ping", "Трассировка", "nslookup", "-",
+                                  "История", "Не оповещать об этом узле"}));
 }
