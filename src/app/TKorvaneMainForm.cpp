@@ -1,4 +1,5 @@
 #include "app/TKorvaneMainForm.h"
+#include "app/TMainFormExtras.h"
 #include "app/TMainFormServer.h"
 
 #include "app/TAboutBox.h"
@@ -143,6 +144,7 @@ TKorvaneMainForm::TKorvaneMainForm(QWidget *parent)
     CreateTimers();
     WireDialogCommands();
     WireUpdater();
+    new TMainFormExtras(*this);
 }
 
 TKorvaneMainForm::~TKorvaneMainForm() = default;

@@ -1,6 +1,8 @@
 #include "CliSupport.h"
 #include "CliVerb.h"
 
+#include "alerts/TAlertCenter.h"
+#include "alerts/TAlertText.h"
 #include "hosts/HostJobRecords.h"
 #include "hosts/THostContainerList.h"
 #include "hosts/THostLinkList.h"
@@ -10,6 +12,7 @@
 #include "hosts/TSPingerThread.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSocketNotifier>
@@ -42,6 +45,7 @@ struct Options
     bool resolve = true;
     bool info = true;
     int seconds = 0; // 0: until interrupted
+    int downAfter = 0; // >0: print only the down/up changes of the alerts
     QString error;
 };
 
@@ -58,6 +62,12 @@ Options Parse(const QStringList &args)
             o.info = false;
         else if (a == QLatin1String("--seconds") && i + 1 < args.size())
             o.seconds = args.at(++i).toInt();
+        else if (a == QLatin1String("--down-after") && i + 1 < args.size()) {
+            bool ok = false;
+            o.downAfter = args.at(++i).toInt(&ok);
+            if (!ok || o.downAfter < 1 || o.downAfter > 1000)
+                o.error = QStringLiteral("--down-after takes a number of missed pings from 1 to 1000");
+        }
         else if (a.startsWith(QLatin1String("--")))
             o.error = QStringLiteral("unknown option %1").arg(a);
         else
@@ -114,8 +124,21 @@ int RunMonitor(const QStringList &args, QTextStream &out, QTextStream &err)
     const int threads = qMin(TPingScheduler::kDefaultThreadCount, int(links.size()));
     scheduler->SetThreadCounts(threads, options.resolve ? threads : 0, options.info ? threads : 0);
     scheduler->SetActiveMap(&list, options.dnsServer);
-    scheduler->SetOnResultApplied(printChanges);
-    printChanges();
+    // With --down-after the changes of the alerts are printed instead of the states.
+    TAlertCenter alerts;
+    if (options.downAfter > 0) {
+        TAlertSettings settings;
+        settings.DownAfter = options.downAfter;
+        alerts.SetSettings(settings);
+        QObject::connect(&alerts, &TAlertCenter::Transition, &alerts,
+                         [&](const TNodeTransition &change) { out << TAlertText::Line(change) << Qt::endl; });
+        scheduler->SetOnPingResult([&](const TPingData &ping) {
+            alerts.OnPingResult(ping.IP, ping.Online, QDateTime::currentMSecsSinceEpoch());
+        });
+    } else {
+        scheduler->SetOnResultApplied(printChanges);
+        printChanges();
+    }
 
     QEventLoop loop;
     if (pipe(gSignalPipe) != 0)
@@ -160,8 +183,9 @@ int RunMonitor(const QStringList &args, QTextStream &out, QTextStream &err)
 
 const cli::Registrar registrar(cli::Verb{
     QStringLiteral("monitor"),
-    QStringLiteral("monitor [--dns SERVER[:PORT]] [--no-resolve] [--no-info] [--seconds N] ADDRESS... "
-                   "- ping, resolve and probe nodes, one line per change, until Ctrl-C"),
+    QStringLiteral("monitor [--dns SERVER[:PORT]] [--no-resolve] [--no-info] [--seconds N] [--down-after N] ADDRESS... "
+                   "- ping, resolve and probe nodes, one line per change, until Ctrl-C; with --down-after "
+                   "only \"IP<TAB>down|up<TAB>since\" when a node misses N pings in a row or answers again"),
     &RunMonitor});
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "core/EKorvaneError.h"
 #include "editor/EditorObjectKinds.h"
+#include "alerts/MapVectorExport.h"
 #include "editor/MapStream.h"
 #include "editor/TMapProperties.h"
 #include "editor/TMapRenderer.h"
@@ -21,7 +22,8 @@
 
 // render MAP.kmap -o OUT.png, or render PROJECT.net MAP -o OUT.png with MAP the map's
 // index (from 0, in the order dump lists them) or its GUID: the map picture as the
-// editor exports it, in any image format Qt writes, chosen by the output's extension.
+// editor exports it, in any image format Qt writes, chosen by the output's extension;
+// OUT.svg and OUT.pdf give a vector drawing with the texts kept as text.
 namespace {
 
 const char *const kUsage = "usage: korvanectl render MAP.kmap -o OUT.png\n"
@@ -69,6 +71,34 @@ QImage ViewerPicture(TGObjectList &Objects, TMapProperties Props, TGPictureList 
     return TMapRenderer::RenderMapPicture(Objects, Props, Pictures);
 }
 
+// Writes the map to a picture file, or to a vector drawing for .svg and .pdf.
+int WriteMap(TGObjectList &Objects, const TMapProperties &Props, TGPictureList &Pictures, const QString &in,
+             const QString &outFile, QTextStream &err)
+{
+    if (MapVectorExport::IsVectorFile(outFile)) {
+        const QString problem = MapVectorExport::Write(outFile, Objects, Props, Pictures);
+        if (problem.isEmpty())
+            return 0;
+        cli::Complain(err, problem == QLatin1String("the map has no objects") ? in : outFile, problem);
+        return 1;
+    }
+    const QImage picture = ViewerPicture(Objects, Props, Pictures);
+    if (picture.isNull()) {
+        cli::Complain(err, in, QStringLiteral("the map has no objects"));
+        return 1;
+    }
+    // Encoded in memory first: a picture that cannot be encoded leaves no file behind.
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, QFileInfo(outFile).suffix().toLower().toLatin1());
+    if (!writer.write(picture)) {
+        cli::Complain(err, outFile, writer.errorString());
+        return 1;
+    }
+    return cli::WriteOutput(outFile, encoded, err) ? 0 : 1;
+}
+
 int Render(const QStringList &args, QTextStream &, QTextStream &err)
 {
     const bool project = !args.isEmpty() && IsProject(args[0]);
@@ -80,11 +110,10 @@ int Render(const QStringList &args, QTextStream &, QTextStream &err)
     const QString in = args[0];
     const QString outFile = args[outAt + 1];
     const QByteArray format = QFileInfo(outFile).suffix().toLower().toLatin1();
-    if (!QImageWriter::supportedImageFormats().contains(format)) {
+    if (!MapVectorExport::IsVectorFile(outFile) && !QImageWriter::supportedImageFormats().contains(format)) {
         err << "korvanectl: " << outFile << ": unknown image type \"" << format << "\"\n";
         return 2;
     }
-    QImage picture;
     if (project) {
         if (!cli::CheckInputFile(in, err))
             return 1;
@@ -98,36 +127,19 @@ int Render(const QStringList &args, QTextStream &, QTextStream &err)
         if (index < 0)
             return 1;
         auto *map = static_cast<TProjectMapData *>(net.Maps(index));
-        picture = ViewerPicture(map->Objects(), map->Props(), net.Pictures());
-    } else {
-        TGObjectList objects;
-        TMapProperties props;
-        QImage thumbnail;
-        if (!cli::LoadKmap(in, objects, props, thumbnail, err))
-            return 1;
-        picture = ViewerPicture(objects, props, TGPictureList::Global());
+        return WriteMap(map->Objects(), map->Props(), net.Pictures(), in, outFile, err);
     }
-    if (picture.isNull()) {
-        cli::Complain(err, in, QStringLiteral("the map has no objects"));
+    TGObjectList objects;
+    TMapProperties props;
+    QImage thumbnail;
+    if (!cli::LoadKmap(in, objects, props, thumbnail, err))
         return 1;
-    }
-    // Encoded in memory first: a picture that cannot be encoded leaves no file behind.
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    if (!writer.write(picture)) {
-        cli::Complain(err, outFile, writer.errorString());
-        return 1;
-    }
-    if (!cli::WriteOutput(outFile, encoded, err))
-        return 1;
-    return 0;
+    return WriteMap(objects, props, TGPictureList::Global(), in, outFile, err);
 }
 
 const cli::Registrar renderVerb(cli::Verb{
     QStringLiteral("render"),
-    QStringLiteral("render MAP.kmap -o OUT.png   draw the map as a picture\n"
+    QStringLiteral("render MAP.kmap -o OUT.png|OUT.svg|OUT.pdf   draw the map as a picture or a vector drawing\n"
                    "  render PROJECT.net INDEX|GUID -o OUT.png   draw one map of a project (INDEX from 0)"),
     Render});
 

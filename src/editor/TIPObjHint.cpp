@@ -95,6 +95,19 @@ void TIPObjHint::ExpandInto(const QString &Hint, const THostLinkView *Host, QTex
     });
 }
 
+namespace {
+TIPObjHint::TExtraPicture &ExtraPicture()
+{
+    static TIPObjHint::TExtraPicture provider;
+    return provider;
+}
+} // namespace
+
+void TIPObjHint::SetExtraPicture(TExtraPicture Provider)
+{
+    ExtraPicture() = std::move(Provider);
+}
+
 bool TIPObjHint::ShowHint(TAbstractGObject *AObject, QPoint ScreenPt)
 {
     HideHint();
@@ -126,12 +139,16 @@ bool TIPObjHint::ShowHint(TAbstractGObject *AObject, QPoint ScreenPt)
         width = third;
     }
     doc.setTextWidth(width);
-    const QSize bodySize(width, qCeil(doc.size().height()));
+    const QImage extra = host && ExtraPicture() ? ExtraPicture()(*host, width) : QImage();
+    const int textHeight = qCeil(doc.size().height());
+    const QSize bodySize(width, textHeight + extra.height());
     FBody = QImage(bodySize.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     FBody.fill(Qt::white);
     {
         QPainter p(&FBody);
         doc.drawContents(&p);
+        if (!extra.isNull())
+            p.drawImage(0, textHeight, extra);
     }
     resize(Layout());
     PlaceNear(ScreenPt);

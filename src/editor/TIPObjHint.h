@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QTimer;
 class QTextDocument;
 class TAbstractGObject;
@@ -31,6 +33,11 @@ public:
     // The hint loaded into Document with every placeholder replaced in place by the
     // trimmed expansion through Host, keeping the character formatting around it.
     static void ExpandInto(const QString &Hint, const THostLinkView *Host, QTextDocument &Document);
+
+    // A picture drawn under the hint's text for a node (its recent history), Width
+    // pixels wide; a null picture adds nothing.
+    using TExtraPicture = std::function<QImage(const THostLinkView &Host, int Width)>;
+    static void SetExtraPicture(TExtraPicture Provider);
 
     QString TitleText() const { return FTitle; }
     const QImage &BodyPicture() const { return FBody; }

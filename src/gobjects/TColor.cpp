@@ -1,10 +1,12 @@
 #include "gobjects/TColor.h"
+#include "gobjects/SystemColorPalette.h"
 
 #include <QColor>
 #include <QGuiApplication>
 #include <QPalette>
 
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -57,14 +59,37 @@ TSystemRole SystemRole(quint32 index)
     return {P::Active, P::Text};
 }
 
+std::optional<QPalette> &PinnedPalette()
+{
+    static std::optional<QPalette> palette;
+    return palette;
+}
+
 QPalette ApplicationPalette()
 {
+    if (PinnedPalette())
+        return *PinnedPalette();
     return qobject_cast<QGuiApplication *>(QCoreApplication::instance())
                ? QGuiApplication::palette()
                : QPalette();
 }
 
 } // namespace
+
+void SetSystemColorPalette(const QPalette &palette)
+{
+    PinnedPalette() = palette;
+}
+
+QPalette SystemColorPalette()
+{
+    return ApplicationPalette();
+}
+
+void ResetSystemColorPalette()
+{
+    PinnedPalette().reset();
+}
 
 TColor ColorFromQColor(const QColor &color)
 {

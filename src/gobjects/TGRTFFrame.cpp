@@ -3,11 +3,13 @@
 #include "core/TStreamWriter.h"
 #include "core/AnsiCodec.h"
 #include "gobjects/FontFamilies.h"
+#include "gobjects/SystemColorPalette.h"
 #include "gobjects/GRecordRead.h"
 #include "platform/Rtf.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
+#include <QPalette>
 #include <QTextDocument>
 
 namespace {
@@ -52,7 +54,13 @@ void TGRTFFrame::Render()
         FRTFimg.fill(Qt::white);
         FRTF->setTextWidth(area.Width());
         QPainter p(&FRTFimg);
-        FRTF->drawContents(&p, QRectF(0, 0, area.Width(), area.Height()));
+        // Text without a colour of its own takes the map's text colour, not that of
+        // the interface around it (white on a dark desktop).
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette = SystemColorPalette();
+        context.clip = QRectF(0, 0, area.Width(), area.Height());
+        p.setClipRect(context.clip);
+        FRTF->documentLayout()->draw(&p, context);
     }
     Invalidate();
 }

@@ -120,6 +120,8 @@ int TPingScheduler::PingMessage(TPingData *Data, int Code)
         FPingPool.erase(Data->IP);
         THostContainerList::Instance().UpdatePingDataFrom(*Data);
         ResultApplied();
+        if (FOnPingResult)
+            FOnPingResult(*Data);
         return 1;
     case kFailure:
         FPingPool.erase(Data->IP);

@@ -47,6 +47,8 @@ public:
 
     // Called after each result applied to the hosts (the status bar's refresh).
     void SetOnResultApplied(std::function<void()> Handler) { FOnResultApplied = std::move(Handler); }
+    // Called with every ping result, after it was applied (alerts, history).
+    void SetOnPingResult(std::function<void(const TPingData &)> Handler) { FOnPingResult = std::move(Handler); }
 
     QStringList PingPool() const { return ToList(FPingPool); }
     QStringList ResolvePool() const { return ToList(FResolvePool); }
@@ -95,4 +97,5 @@ private:
     int FResolveThreads = kDefaultThreadCount;
     int FInfoThreads = kDefaultThreadCount;
     std::function<void()> FOnResultApplied;
+    std::function<void(const TPingData &)> FOnPingResult;
 };

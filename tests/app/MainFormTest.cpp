@@ -261,7 +261,7 @@ TEST_F(MainFormTest, MenusHoldThePublicCommandsAndThoseWithoutASubsystemAreDisab
               QStringList({"mCreate", "mOpen", "mOpenNLURL", "NewTab", "MapAddFromFile", "mSave", "mSaveAs",
                            "mProjProp", "mClose"}));
     EXPECT_EQ(MenuCommands(Menu(*form, "ToolsMenu")),
-              QStringList({"mLanScan", "mNlImport", "thMonitorShow", "mapExport"}));
+              QStringList({"mLanScan", "mNlImport", "thMonitorShow", "mapExport", "mapExportVector"}));
     EXPECT_EQ(MenuCommands(Menu(*form, "SettingsMenu")),
               QStringList({"mFileExecDlg", "mMenuEditor", "mToolEdit", "mDirectoryPassword"}));
     EXPECT_EQ(MenuCommands(Menu(*form, "HelpMenu")),

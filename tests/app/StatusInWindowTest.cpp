@@ -404,7 +404,8 @@ TEST_F(StatusInWindow, AnIconWithTheDefaultServerLinuxMenuOffersItInViewMode)
     for (const QAction *action : Form->MapPopup()->actions())
         items << (action->isSeparator() ? QStringLiteral("-") : action->text());
     Form->MapPopup()->hide();
-    EXPECT_EQ(items, QStringList({"putty", "webmin", "telnet", "web", "-", "ping", "Трассировка", "nslookup"}));
+    EXPECT_EQ(items, QStringList({"putty", "webmin", "telnet", "web", "-", "ping", "Трассировка", "nslookup", "-",
+                                  "История", "Не оповещать об этом узле"}));
 }
 
 // The link of an object on a map from the server is someone else's command: the first

@@ -45,32 +45,16 @@ QImage DiffImage(const QImage &actual, const QImage &expected, int delta)
     return diff;
 }
 
-} // namespace
-
-::testing::AssertionResult MatchesExpectedImage(const QImage &actualIn, const QString &area,
-                                                const QString &name,
-                                                const ImageTolerance &tolerance)
+// Pixel by pixel; on a mismatch the actual picture and a diff go to image-results/.
+::testing::AssertionResult Compare(const QImage &actual, const QImage &expected, const QString &baseName,
+                                   const ImageTolerance &tolerance)
 {
-    const QImage actual = actualIn.convertToFormat(QImage::Format_ARGB32);
-    const QString expectedPath = FixturePath(area + QLatin1Char('/') + name + QStringLiteral(".png"));
-    const bool update = qgetenv("KORVANE_UPDATE_EXPECTED") == "1";
-    if (update || !QFileInfo::exists(expectedPath)) {
-        QDir().mkpath(QFileInfo(expectedPath).absolutePath());
-        if (!actual.save(expectedPath, "PNG"))
-            return ::testing::AssertionFailure() << "cannot write " << expectedPath.toStdString();
-        return ::testing::AssertionFailure()
-               << (update ? "KORVANE_UPDATE_EXPECTED=1: wrote " : "no expected picture; wrote ")
-               << expectedPath.toStdString()
-               << " from this run; look at it, and commit it if it is right";
-    }
-
-    const QImage expected = QImage(expectedPath).convertToFormat(QImage::Format_ARGB32);
-    const QString base = ResultsDir() + QLatin1Char('/') + area + QLatin1Char('_') + name;
+    const QString base = ResultsDir() + QLatin1Char('/') + baseName;
     const QString actualPath = base + QStringLiteral("_actual.png");
     if (expected.size() != actual.size()) {
         actual.save(actualPath, "PNG");
         return ::testing::AssertionFailure()
-               << name.toStdString() << ": size " << actual.width() << "x" << actual.height()
+               << baseName.toStdString() << ": size " << actual.width() << "x" << actual.height()
                << ", expected " << expected.width() << "x" << expected.height()
                << "; actual picture: " << actualPath.toStdString();
     }
@@ -91,10 +75,45 @@ QImage DiffImage(const QImage &actual, const QImage &expected, int delta)
     actual.save(actualPath, "PNG");
     DiffImage(actual, expected, tolerance.ChannelDelta).save(diffPath, "PNG");
     return ::testing::AssertionFailure()
-           << name.toStdString() << ": " << different << " of " << total
+           << baseName.toStdString() << ": " << different << " of " << total
            << " pixels differ by more than " << tolerance.ChannelDelta << " (allowed share "
            << tolerance.MaxDifferentShare << "); actual: " << actualPath.toStdString()
-           << ", diff: " << diffPath.toStdString() << ", expected: " << expectedPath.toStdString();
+           << ", diff: " << diffPath.toStdString();
+}
+
+} // namespace
+
+::testing::AssertionResult MatchesExpectedImage(const QImage &actualIn, const QString &area,
+                                                const QString &name,
+                                                const ImageTolerance &tolerance)
+{
+    const QImage actual = actualIn.convertToFormat(QImage::Format_ARGB32);
+    const QString expectedPath = FixturePath(area + QLatin1Char('/') + name + QStringLiteral(".png"));
+    const bool update = qgetenv("KORVANE_UPDATE_EXPECTED") == "1";
+    if (update || !QFileInfo::exists(expectedPath)) {
+        QDir().mkpath(QFileInfo(expectedPath).absolutePath());
+        if (!actual.save(expectedPath, "PNG"))
+            return ::testing::AssertionFailure() << "cannot write " << expectedPath.toStdString();
+        return ::testing::AssertionFailure()
+               << (update ? "KORVANE_UPDATE_EXPECTED=1: wrote " : "no expected picture; wrote ")
+               << expectedPath.toStdString()
+               << " from this run; look at it, and commit it if it is right";
+    }
+
+    const QImage expected = QImage(expectedPath).convertToFormat(QImage::Format_ARGB32);
+    return Compare(actual, expected, area + QLatin1Char('_') + name, tolerance)
+           << ", expected: " << expectedPath.toStdString();
+}
+
+::testing::AssertionResult MatchesImage(const QImage &actual, const QImage &expected, const QString &name,
+                                        const ImageTolerance &tolerance)
+{
+    const QImage e = expected.convertToFormat(QImage::Format_ARGB32);
+    ::testing::AssertionResult result =
+        Compare(actual.convertToFormat(QImage::Format_ARGB32), e, name, tolerance);
+    if (!result)
+        e.save(ResultsDir() + QLatin1Char('/') + name + QStringLiteral("_expected.png"), "PNG");
+    return result;
 }
 
 } // namespace testsupport

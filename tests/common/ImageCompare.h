@@ -25,4 +25,9 @@ struct ImageTolerance
                                                 const QString &name,
                                                 const ImageTolerance &tolerance = {});
 
+// Compares two pictures of the same thing drawn two ways (a raster and a vector
+// render) with the same tolerance; on a mismatch both are written to image-results/.
+::testing::AssertionResult MatchesImage(const QImage &actual, const QImage &expected, const QString &name,
+                                        const ImageTolerance &tolerance = {});
+
 } // namespace testsupport

@@ -45,6 +45,11 @@ bool TestNetns::Cut()
     return Ip({"-n", FName, "link", "set", FPeerIf, "down"});
 }
 
+bool TestNetns::Restore()
+{
+    return Ip({"-n", FName, "link", "set", FPeerIf, "up"});
+}
+
 bool TestNetns::AddPeerAddress(const QString &ip)
 {
     return Ip({"-n", FName, "addr", "add", ip + QStringLiteral("/24"), "dev", FPeerIf});

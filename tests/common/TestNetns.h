@@ -25,6 +25,8 @@ public:
 
     // Takes the node's link down: it stops answering.
     bool Cut();
+    // Brings the link up again after Cut: it answers again.
+    bool Restore();
     // One more address of the node inside ("10.213.x.7"): it answers too.
     bool AddPeerAddress(const QString &ip);
     QString Prefix() const { return FPrefix; } // "10.213.x"
