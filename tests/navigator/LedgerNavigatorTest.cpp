@@ -256,6 +256,14 @@ TEST_F(LedgerNavigatorTest, ThePageKeepsItsRecordsInAPrivateCacheFileBetweenSess
         EXPECT_EQ(tree->topLevelItem(0)->childCount(), 7);
         tree->topLevelItem(0)->setSelected(true);
         EXPECT_EQ(frame.Model().rowCount(), kRecords / 13 + 1);
+        // For a look at the page by hand: KORVANE_NAVIGATOR_SHOT=page.png.
+        if (const QString shot = qEnvironmentVariable("KORVANE_NAVIGATOR_SHOT"); !shot.isEmpty()) {
+            frame.resize(1280, 720);
+            frame.show();
+            tree->topLevelItem(1)->setExpanded(true);
+            WaitUntil([] { return false; }, 500);
+            frame.grab().save(shot);
+        }
         frame.Find(QStringLiteral("USER2999"));
         EXPECT_EQ(frame.Model().ListActiveItems(), QStringList{HostName(2999)});
         file = frame.CacheFileName();
