@@ -96,6 +96,21 @@ void BM_FirstFill(benchmark::State &state)
     state.counters["rss_MB"] = PeakRssMb();
 }
 
+// The parts of the first fill: reading the reply into the cache, then the grid.
+void BM_FirstFillMergeOnly(benchmark::State &state)
+{
+    FullReply();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto cache = std::make_unique<TDBRecordCache>();
+        state.ResumeTiming();
+        cache->MergeReply(FullReply());
+        state.PauseTiming();
+        cache.reset();
+        state.ResumeTiming();
+    }
+}
+
 void BM_Regroup(benchmark::State &state)
 {
     Navigator nav;
@@ -136,6 +151,7 @@ void BM_Merge1000Changed(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_FirstFill)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstFillMergeOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Regroup)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Merge1000Changed)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -1,7 +1,7 @@
 #include "navigator/TDBRecordCache.h"
 
-#include "core/EKorvaneError.h"
 #include "core/TValueList.h"
+#include "navigator/DBRecordText.h"
 #include "hosts/HostKeyTable.h"
 #include "hosts/THostDirectorySource.h"
 
@@ -42,6 +42,19 @@ TDBRecordCache::~TDBRecordCache()
 bool TDBRecordCache::IsFieldName(const QString &Name) { return IsInventoryFieldName(Name); }
 
 int TDBRecordCache::EnsureField(const QString &Name)
+{
+    // Replies name the same few fields over and over: their exact names are looked up
+    // first, without folding the case.
+    const auto exact = FExactIndex.constFind(Name);
+    if (exact != FExactIndex.constEnd())
+        return *exact;
+    const int field = FoldedField(Name);
+    if (field >= 0)
+        FExactIndex.insert(Name, field);
+    return field;
+}
+
+int TDBRecordCache::FoldedField(const QString &Name)
 {
     const QString key = Name.toUpper();
     const auto found = FFieldIndex.constFind(key);
@@ -113,28 +126,40 @@ void TDBRecordCache::RaiseMaxData(const TDBRecord &Record)
         FMaxData = Record.Value(FLastUpdateField);
 }
 
-bool TDBRecordCache::MergeRecord(const QString &Name, const TValueList &Fields)
+bool TDBRecordCache::MergeText(const QString &Name, const QString &Text)
 {
     const QString name = Name.trimmed();
-    if (name.isEmpty())
+    if (name.isEmpty() || Text.isEmpty())
         return false;
     TDBRecord *record = Find(name);
-    bool changed = false;
-    if (!record) {
+    const bool added = !record;
+    if (added)
         record = &Insert(name);
-        changed = true;
-    }
-    const TFieldSet pending = FChanges.value(Key(name));
-    for (int i = 0; i < Fields.Count(); ++i) {
-        const int field = EnsureField(Fields.Names(i));
+    bool changed = added;
+    const auto pending = FChanges.constFind(Key(name));
+    int position = 0;
+    const bool ok = DBRecordText::Parse(Text, [&](QStringView fieldName, const QString &value) {
+        // Records list their fields in the same order: the field at this position in
+        // the record before is tried first.
+        int field = position < FFieldOrder.size() && FieldName(FFieldOrder.at(position)) == fieldName
+                        ? FFieldOrder.at(position)
+                        : EnsureField(fieldName.toString());
+        if (position < FFieldOrder.size())
+            FFieldOrder[position] = field;
+        else
+            FFieldOrder.append(field);
+        ++position;
         // The local edit wins until it is saved.
-        if (field < 0 || pending.contains(field))
-            continue;
-        const QString value = Fields.Values(i);
+        if (field < 0 || (pending != FChanges.constEnd() && pending->contains(field)))
+            return;
         if (record->Has(field) && record->Value(field) == value)
-            continue;
+            return;
         SetValue(*record, field, value);
         changed = true;
+    });
+    if (!ok && added) {
+        FRecords.remove(Key(name)); // a damaged new record is left out whole
+        return false;
     }
     record->TouchedAt = Tick();
     RaiseMaxData(*record);
@@ -144,21 +169,12 @@ bool TDBRecordCache::MergeRecord(const QString &Name, const TValueList &Fields)
 int TDBRecordCache::MergeReply(const QStringList &Payload)
 {
     int changed = 0;
+    QString text;
     for (const QString &line : Payload) {
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0)
-            continue;
         // The name is read as the names reply reads it, so both agree on every name.
-        TValueList outer, fields;
-        try {
-            outer.SetURLEncodedINI("v=" + line.mid(eq + 1).toUtf8());
-            if (outer.Count() != 1 || outer.Values(0).isEmpty())
-                continue;
-            fields.SetURLEncodedINI(outer.Values(0).toUtf8());
-        } catch (const EKorvaneError &) {
-            continue; // one damaged record does not stop the others
-        }
-        if (MergeRecord(line.left(eq), fields))
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        // One damaged or empty record does not stop the others.
+        if (eq > 0 && DBRecordText::DecodeValue(QStringView(line).mid(eq + 1), text) && MergeText(line.left(eq), text))
             ++changed;
     }
     if (changed)
@@ -292,17 +308,8 @@ void TDBRecordCache::WriteTo(TValueList &List) const
 void TDBRecordCache::ReadFrom(const TValueList &List)
 {
     Clear();
-    for (int i = 0; i < List.Count(); ++i) {
-        if (List.Values(i).isEmpty())
-            continue;
-        TValueList fields;
-        try {
-            fields.SetURLEncodedINI(List.Values(i).toUtf8());
-        } catch (const EKorvaneError &) {
-            continue;
-        }
-        MergeRecord(List.Names(i), fields);
-    }
+    for (int i = 0; i < List.Count(); ++i)
+        MergeText(List.Names(i), List.Values(i));
     emit RecordsChanged();
 }
 

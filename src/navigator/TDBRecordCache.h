@@ -61,8 +61,9 @@ public:
     // added, known ones take the server's fields except those pending here. Returns
     // how many records changed; merging the same reply twice changes nothing.
     int MergeReply(const QStringList &Payload);
-    // Merges one record from its fields; true when anything changed.
-    bool MergeRecord(const QString &Name, const TValueList &Fields);
+    // Merges one record from its fields' URL-encoded INI text; true when anything
+    // changed. A damaged text adds nothing.
+    bool MergeText(const QString &Name, const QString &Text);
     // Drops the records a names reply does not list, unless a reply touched them after
     // SentAt (the names request was sent then and could not know them). Returns the
     // names dropped.
@@ -103,10 +104,13 @@ signals:
 private:
     static QString Key(const QString &Name) { return Name.toLower(); }
     TDBRecord &Insert(const QString &Name);
+    int FoldedField(const QString &Name);
     void RaiseMaxData(const TDBRecord &Record);
 
     QStringList FFieldNames;
-    QHash<QString, int> FFieldIndex;
+    QHash<QString, int> FFieldIndex; // upper-cased name → field
+    QHash<QString, int> FExactIndex; // name as met → field
+    QVector<int> FFieldOrder;        // the fields of the record merged last, in order
     int FHostField = -1;
     int FLastUpdateField = -1;
     int FUserLoginField = -1;
