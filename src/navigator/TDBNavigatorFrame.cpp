@@ -180,19 +180,24 @@ void TDBNavigatorFrame::BuildLayout()
     for (const char *name : {"dbRefresh", "SaveChanges", "lPrint", "dbUndo", "dbRedo", "dbTreeStructEdit",
                              "ListColumnEdit", "lAddItemCopy", "lDeleteItems"})
         FToolBar->addAction(Action(QString::fromLatin1(name)));
-    FToolBar->addSeparator();
+    // The find box and the column sets on a row of their own, so neither is pushed
+    // out of sight by the commands.
+    auto *findBar = new QToolBar(this);
     FFindBox = new QComboBox(this);
     FFindBox->setEditable(true);
     FFindBox->setMinimumWidth(200);
     FFindBox->setInsertPolicy(QComboBox::NoInsert);
     FFindBox->lineEdit()->setPlaceholderText(QStringLiteral("Найти"));
-    FToolBar->addWidget(FFindBox);
-    FToolBar->addAction(Action(QStringLiteral("dbFind")));
-    FToolBar->addAction(FFilterToggle);
-    FToolBar->addSeparator();
+    findBar->addWidget(FFindBox);
+    findBar->addAction(Action(QStringLiteral("dbFind")));
+    findBar->addAction(FFilterToggle);
+    findBar->addSeparator();
+    auto *setsLabel = new QLabel(QStringLiteral(" Набор столбцов: "), this);
+    setsLabel->setTextFormat(Qt::PlainText);
+    findBar->addWidget(setsLabel);
     FColSetBox = new QComboBox(this);
     FColSetBox->setMinimumWidth(160);
-    FToolBar->addWidget(FColSetBox);
+    findBar->addWidget(FColSetBox);
     connect(FFindBox->lineEdit(), &QLineEdit::returnPressed, this, [this] {
         Find(FFindBox->currentText());
         RememberFind();
@@ -211,6 +216,7 @@ void TDBNavigatorFrame::BuildLayout()
     FGrid->setSortingEnabled(false);
     FGrid->horizontalHeader()->setSectionsClickable(true);
     FGrid->horizontalHeader()->setSortIndicatorShown(true);
+    FGrid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     FGrid->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     FGrid->verticalHeader()->setDefaultSectionSize(FGrid->fontMetrics().height() + 6);
     FGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -247,6 +253,7 @@ void TDBNavigatorFrame::BuildLayout()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(FToolBar);
+    layout->addWidget(findBar);
     layout->addWidget(splitter, 1);
 }
 
@@ -415,7 +422,9 @@ void TDBNavigatorFrame::PageActivated(int Index)
     auto *page = qobject_cast<TDBTreePage *>(FPages->widget(Index));
     if (page && !page->IsBuilt() && FInitialized) {
         const QSignalBlocker block(page);
-        page->Build(FCache->Names());
+        QStringList names = FCache->Names();
+        names.sort(Qt::CaseInsensitive); // each group lists its records by name
+        page->Build(names);
     }
 }
 
