@@ -30,6 +30,7 @@ class QTimer;
 class QToolBar;
 class QTreeWidget;
 class QWheelEvent;
+class TDBNavigatorFrame;
 class TEditCommands;
 class TAbstractGObject;
 class TFindCombo;
@@ -274,6 +275,11 @@ private:
     void WireDialogCommands();
     void WireNetinfoCommands();
     QPointer<QWidget> FSwithPortInfo;
+    // The inventory database page (TKorvaneMainFormNavigator.cpp).
+    void WireNavigatorCommands();
+    void ShowDBNavigator();
+    void NavigatorProjectOpened();
+    QPointer<TDBNavigatorFrame> FDBNavigator;
     void ReresolvePictures();
 
     // Project file.

@@ -24,6 +24,7 @@ void TKorvaneMainForm::WireDialogCommands()
     properties->setEnabled(true);
     connect(properties, &QAction::triggered, this, &TKorvaneMainForm::ProjProp);
     WireNetinfoCommands();
+    WireNavigatorCommands();
     if (QAction *icon = EditAction(QStringLiteral("goAddIcon")))
         connect(icon, &QAction::triggered, this, &TKorvaneMainForm::AddIconCommand);
     if (QAction *image = EditAction(QStringLiteral("goAddImage")))

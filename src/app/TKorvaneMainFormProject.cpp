@@ -228,6 +228,7 @@ bool TKorvaneMainForm::LoadProjectFromStream(QIODevice &stream, bool showMapList
     std::exception_ptr failure;
     if (stream.peek(TProject::Magic().size()) == TProject::Magic()) {
         isProject = true;
+        NavigatorProjectOpened();
         FreeMaps();
         FMapsBeingRead.clear();
         try {

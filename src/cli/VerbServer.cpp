@@ -1,3 +1,4 @@
+#include "CliServerSession.h"
 #include "CliSupport.h"
 #include "CliVerb.h"
 
@@ -7,11 +8,8 @@
 #include "editor/MapStream.h"
 #include "gobjects/TGPictureList.h"
 #include "project/TProjectMapData.h"
-#include "server/ServerAddress.h"
 #include "server/TNLServerActions.h"
-#include "server/TNLServerHttp.h"
 #include "server/TNLServerMapData.h"
-#include "server/WipeText.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -96,53 +94,7 @@ QJsonObject MapJson(const TNLServerMapData &m)
     return o;
 }
 
-// One session with the server for the verb's lifetime.
-class Session
-{
-public:
-    Session(const Options &o, QTextStream &err) : FOptions(o), FErr(err)
-    {
-        TServerLimits limits;
-        limits.AllowPlainRemote = o.allowHttp;
-        FHttp = std::make_unique<TNLServerHttp>(limits);
-        FActions = std::make_unique<TNLServerActions>(*FHttp);
-    }
-
-    bool Open()
-    {
-        const QString base = ServerAddress::Normalize(FOptions.url);
-        if (ServerAddress::Transport(base) == ServerAddress::ttPlainRemote && !FOptions.allowHttp)
-            return cli::Complain(FErr, base,
-                                 QStringLiteral("plain http to another machine sends the password unencrypted; "
-                                                "use https or --allow-http"));
-        QByteArray bytes;
-        if (!cli::ReadInput(FOptions.passwordFile, bytes, FErr))
-            return false;
-        QString password = QString::fromUtf8(bytes);
-        bytes.fill('\0');
-        while (password.endsWith(QLatin1Char('\n')) || password.endsWith(QLatin1Char('\r')))
-            password.chop(1);
-        if (password.isEmpty())
-            return cli::Complain(FErr, FOptions.passwordFile, QStringLiteral("the password file is empty"));
-        FHttp->SetBase(base);
-        TAuthDataRecEx rec;
-        const TActionResult r = FActions->Auth(FOptions.user, password, rec);
-        WipeText(password);
-        if (!r.Ok)
-            return Failed(r);
-        FHttp->SetSession(rec.Cookie_Login, rec.Cookie_password);
-        return true;
-    }
-
-    bool Failed(const TActionResult &r) { return cli::Complain(FErr, FHttp->Base(), r.Message); }
-    TNLServerActions &Actions() { return *FActions; }
-
-private:
-    const Options &FOptions;
-    QTextStream &FErr;
-    std::unique_ptr<TNLServerHttp> FHttp;
-    std::unique_ptr<TNLServerActions> FActions;
-};
+using Session = cli::ServerSession;
 
 int Maps(Session &s, QTextStream &out)
 {
@@ -310,7 +262,7 @@ int RunServer(const QStringList &args, QTextStream &out, QTextStream &err)
     if (!o.error.isEmpty())
         return cli::Complain(err, QStringLiteral("server"), o.error), cli::kExitUsage;
     EditorObjectKinds::RegisterMapClasses();
-    Session s(o, err);
+    Session s({o.url, o.user, o.passwordFile, o.allowHttp}, err);
     if (!s.Open())
         return cli::kExitFailed;
     if (o.command == QLatin1String("maps"))

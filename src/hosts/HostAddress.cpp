@@ -43,4 +43,11 @@ QString Ip4ToStr(quint32 address)
         .arg(address >> 24);
 }
 
+bool IsHostName(const QString &name)
+{
+    static const QRegularExpression form(QStringLiteral(
+        "^(?=.{1,253}\\.?$)[A-Za-z0-9_]([A-Za-z0-9_-]{0,61}[A-Za-z0-9_])?(\\.[A-Za-z0-9_]([A-Za-z0-9_-]{0,61}[A-Za-z0-9_])?)*\\.?$"));
+    return form.match(name).hasMatch();
+}
+
 } // namespace hostaddress

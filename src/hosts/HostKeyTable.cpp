@@ -3,6 +3,8 @@
 #include "DirectoryAttributes.h"
 #include "core/TValueList.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 void Fill(TValueList &table)
@@ -40,4 +42,10 @@ TValueList &HostKeyTable()
         return t;
     }();
     return *table;
+}
+
+bool IsInventoryFieldName(const QString &Name)
+{
+    static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9_]{1,128}$"));
+    return form.match(Name).hasMatch();
 }

@@ -8,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QtEndian>
 #include <QMutex>
-#include <QRegularExpression>
 #include <QRunnable>
 #include <QThreadPool>
 
@@ -47,12 +46,7 @@ struct Slot
 
 } // namespace
 
-bool TScanProber::IsHostName(const QString &name)
-{
-    static const QRegularExpression form(QStringLiteral(
-        "^(?=.{1,253}\\.?$)[A-Za-z0-9_]([A-Za-z0-9_-]{0,61}[A-Za-z0-9_])?(\\.[A-Za-z0-9_]([A-Za-z0-9_-]{0,61}[A-Za-z0-9_])?)*\\.?$"));
-    return form.match(name).hasMatch();
-}
+bool TScanProber::IsHostName(const QString &name) { return hostaddress::IsHostName(name); }
 
 bool TScanProber::ParseAddress(const QString &text, quint32 &address)
 {

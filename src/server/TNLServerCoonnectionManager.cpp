@@ -311,8 +311,9 @@ void TNLServerCoonnectionManager::FieldListArrived(const QStringList &Reply)
         return;
     }
     for (int i = 0; i < FFieldList->Count(); ++i)
-        HostKeyTable().Add(QStringLiteral("inv_") + FFieldList->Names(i),
-                           QStringLiteral("(NL) ") + FFieldList->Values(i));
+        if (IsInventoryFieldName(FFieldList->Names(i)))
+            HostKeyTable().Add(QStringLiteral("inv_") + FFieldList->Names(i),
+                               QStringLiteral("(NL) ") + FFieldList->Values(i));
     if (OnItitialize)
         OnItitialize(this);
 }
