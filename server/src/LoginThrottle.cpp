@@ -43,7 +43,7 @@ void TLoginThrottle::Count(const std::string &key, int limit, int64_t now)
     if (now - entry.last > FPolicy.longestLock)
         entry.failures = 0;
     entry.last = now;
-    int over = ++entry.failures - limit;
+    const int over = ++entry.failures - limit + 1; // the limit-th failure locks
     if (over <= 0)
         return;
     int64_t wait = FPolicy.firstLock;
