@@ -138,6 +138,7 @@ TEST_F(ServerInWindowTest, ThePropertiesOfAPublishedMapComeFromTheServerWithItsU
     a->ShowMap(map, true);
     a->SetROToolMode(false);
     ASSERT_FALSE(map->ReadOnly()) << Asked.join(QLatin1Char('\n')).toStdString();
+    map->SetDescription(QStringLiteral("общая"));
     a->mSaveAs(Dir.filePath(QStringLiteral("a.net")));
     ASSERT_FALSE(map->IsChanged()) << Asked.join(QLatin1Char('\n')).toStdString();
 
