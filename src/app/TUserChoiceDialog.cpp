@@ -16,7 +16,7 @@ TUserChoiceDialog::TUserChoiceDialog(const TValueList &Users, QWidget *Parent)
     FList->setObjectName(QStringLiteral("UserChoiceList"));
     for (int i = 0; i < Users.Count(); ++i) {
         const QString login = Users.Names(i), name = Users.Values(i);
-        auto *item = new QListWidgetItem(name.isEmpty() ? login : login + QStringLiteral(" (") + name + u')', FList);
+        auto *item = new QListWidgetItem(name.isEmpty() || name == login ? login : login + QStringLiteral(" (") + name + u')', FList);
         item->setData(Qt::UserRole, login);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);

@@ -134,6 +134,8 @@ TEST_F(ServerInWindowTest, ThePropertiesOfAPublishedMapComeFromTheServerWithItsU
     TGObjEditor *map = a->Maps().first();
     map->SetIsPublished(true);
     map->SetForceToAll(true);
+    map->SetFullRight({});
+    map->SetCanWrite({});
     map->SetCanRead({QStringLiteral("~All~")});
     a->ShowMap(map, true);
     a->SetROToolMode(false);
