@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 using namespace ledgertest;
@@ -107,16 +108,34 @@ void BM_FilterGet(benchmark::State &state)
                {{"fields", "nHost,cOtd,nIP,plCab,LastUpdate"}, {"filter", "((cOtd)=(dept7)and((plCab)<(200)))"}});
 }
 
+// User and system CPU time of a process so far, in milliseconds.
+double ProcessCpuMs(int pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int n = 3; fields >> field && n <= 15; ++n)
+        if (n == 14 || n == 15)
+            ticks += std::stod(field);
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
 void BM_MapDownload5MB(benchmark::State &state)
 {
     TLedgerClient client(Server().server->Port());
     client.SetToken(Server().token);
+    const double serverCpu = ProcessCpuMs(Server().server->Pid());
     for (auto _ : state) {
         THttpReply reply = client.Post("get_map", {{"mapid", Server().bigGuid}});
         if (reply.body.size() != kBigMap)
             state.SkipWithError("short map");
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBigMap));
+    // The server's own CPU per download: unlike the wall time, a loaded machine hardly moves it.
+    state.counters["server_cpu_ms"] =
+        (ProcessCpuMs(Server().server->Pid()) - serverCpu) / double(std::max<int64_t>(state.iterations(), 1));
 }
 
 // The floor for a download: the same bytes read from disk and written to a

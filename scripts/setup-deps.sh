@@ -22,7 +22,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # real peers the tests start on 127.0.0.1
   dnsmasq-base snmpd snmp ldap-utils iproute2 iputils-ping fping
-  postgresql sqlite3 xterm x11-utils dpkg-dev poppler-utils dbus-daemon
+  postgresql sqlite3 xterm x11-utils dpkg-dev poppler-utils dbus-daemon faketime
   # running the window: fonts, a virtual display, desktop integration
   fonts-liberation xvfb xauth xdotool x11-apps imagemagick libcap2-bin
   shared-mime-info desktop-file-utils xdg-utils

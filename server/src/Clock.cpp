@@ -24,18 +24,28 @@ std::string TClock::DateTime(int64_t seconds)
     return buf;
 }
 
-std::string TClock::UniqueStamp()
+int64_t TClock::NowMicros()
 {
     using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::string TClock::UniqueStamp()
+{
     static std::mutex mutex;
     static int64_t last = 0;
-    int64_t micros = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    int64_t micros = NowMicros();
     {
         std::lock_guard lock(mutex);
         if (micros <= last)
             micros = last + 1;
         last = micros;
     }
+    return MicrosStamp(micros);
+}
+
+std::string TClock::MicrosStamp(int64_t micros)
+{
     char frac[16];
     std::snprintf(frac, sizeof frac, ".%06lld", static_cast<long long>(micros % 1000000));
     return DateTime(micros / 1000000) + frac;

@@ -14,6 +14,9 @@ public:
     // "YYYY-MM-DD HH:MM:SS.uuuuuu" in UTC, strictly growing within the process, so
     // two changes in one second still sort apart for clients that ask "newer than".
     static std::string UniqueStamp();
+    static int64_t NowMicros();
+    // A count of microseconds since 1970 as "YYYY-MM-DD HH:MM:SS.uuuuuu" in UTC.
+    static std::string MicrosStamp(int64_t micros);
 };
 
 } // namespace ledger

@@ -49,6 +49,7 @@ TRequest ToRequest(const httplib::Request &req, bool secure)
     TRequest request;
     request.secure = secure;
     request.token = SessionToken(req);
+    request.peer = req.remote_addr;
     // The action comes from the address only, never from the body.
     for (const auto &[key, value] : req.params) {
         if (key == "action") {

@@ -1,5 +1,4 @@
 #include "Args.h"
-#include "Clock.h"
 #include "Commands.h"
 #include "CsvTable.h"
 #include "InventoryService.h"
@@ -79,7 +78,6 @@ int Import(TLedgerStorage &storage, const std::string &file)
         for (size_t c = 0; c < header.size() && c < row.size(); ++c)
             if (!EqualsNoCase(header[c], "LastUpdate"))
                 SetPair(record.fields, header[c], row[c]);
-        SetPair(record.fields, "LastUpdate", TClock::UniqueStamp());
         if (storage.InsertRecord(record))
             ++added;
         else if (storage.MergeRecord(record.name, record.fields))

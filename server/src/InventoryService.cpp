@@ -1,6 +1,5 @@
 #include "InventoryService.h"
 
-#include "Clock.h"
 #include "Filter.h"
 #include "FilterNodes.h"
 #include "LedgerStorage.h"
@@ -127,11 +126,10 @@ TReply TInventoryService::DbUpdate(const TUser &user, const TRequest &request)
     for (const auto &[name, text] : outer) {
         TPairs changes, kept;
         bool ok = ParseUrlIni(text, changes) && CheckChanges(name, changes, fields);
-        // The stamp is the server's; a client's own value is ignored.
+        // The stamp is the storage's; a client's own value is ignored.
         for (auto &change : changes)
             if (!EqualsNoCase(change.first, "LastUpdate"))
                 kept.push_back(change);
-        kept.emplace_back("LastUpdate", TClock::UniqueStamp());
         if (!ok || !FStorage.MergeRecord(name, kept))
             failed.push_back(name);
     }
@@ -165,7 +163,6 @@ TReply TInventoryService::AddItemCopy(const TUser &user, const TRequest &request
         return TReply::Error("Исходная запись не найдена");
     record->name = target;
     SetPair(record->fields, "nHost", target);
-    SetPair(record->fields, "LastUpdate", TClock::UniqueStamp());
     if (!FStorage.InsertRecord(*record))
         return TReply::Error("Запись с таким именем уже есть в базе данных");
     return TReply::Ok(target + "=" + source + "\r\n");

@@ -50,6 +50,8 @@ public:
     virtual std::optional<TInvRecord> FindRecord(const std::string &name) = 0;
     // Sets the given fields of a record in one transaction, so edits of other
     // fields by another server are kept; false when the record does not exist.
+    // Both writes stamp "LastUpdate" themselves, in the same transaction, with a
+    // value later than every stamp given before by any server on this database.
     virtual bool MergeRecord(const std::string &name, const TPairs &changes) = 0;
     virtual bool InsertRecord(const TInvRecord &record) = 0; // false when it exists
     virtual bool DeleteRecord(const std::string &name) = 0;

@@ -1,5 +1,6 @@
 #include "PgStorage.h"
 
+#include "Clock.h"
 #include "DefaultFields.h"
 #include "PgConnection.h"
 
@@ -26,6 +27,7 @@ CREATE TABLE IF NOT EXISTS records(name TEXT NOT NULL, data TEXT NOT NULL);
 CREATE UNIQUE INDEX IF NOT EXISTS records_name ON records(lower(name));
 CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value BIGINT NOT NULL);
 INSERT INTO meta(key, value) VALUES('inv_gen', 0) ON CONFLICT DO NOTHING;
+INSERT INTO meta(key, value) VALUES('last_stamp', 0) ON CONFLICT DO NOTHING;
 )SQL";
 
 const char *const kMapColumns = "SELECT guid, title, description, owner, edit_stamp, change_time, res, can_read, "
@@ -35,6 +37,16 @@ TMapRow MapFrom(const TPgResult &r, int row)
 {
     return TMapRow{r.Text(row, 0), r.Text(row, 1), r.Text(row, 2), r.Text(row, 3),      r.Text(row, 4), r.Text(row, 5),
                    r.Text(row, 6), r.Text(row, 7), r.Text(row, 8), r.Text(row, 9), r.Int(row, 10) != 0};
+}
+
+// "LastUpdate" of a write, from the database's clock and inside the write's
+// transaction: the row lock orders the servers sharing the database, and a
+// stamp is never equal to or older than the last one, whatever their clocks say.
+std::string NextStamp(TPgConnection &conn)
+{
+    TPgResult r = conn.Run("UPDATE meta SET value = GREATEST((extract(epoch FROM clock_timestamp()) * 1000000)::bigint, "
+                           "value + 1) WHERE key = 'last_stamp' RETURNING value");
+    return TClock::MicrosStamp(r.Int(0, 0));
 }
 
 TUser UserFrom(const TPgResult &r, int row)
@@ -94,6 +106,7 @@ public:
         FOwner.FFree.notify_one();
     }
     TPgConnection *operator->() { return FConn.get(); }
+    TPgConnection &operator*() { return *FConn; }
 
 private:
     TPgStorage &FOwner;
@@ -316,6 +329,7 @@ bool TPgStorage::MergeRecord(const std::string &name, const TPairs &changes)
     TInvRecord record = RecordFrom(r, 0);
     for (const auto &[field, value] : changes)
         SetPair(record.fields, field, value);
+    SetPair(record.fields, "LastUpdate", NextStamp(*conn));
     conn->Run("UPDATE records SET data = $1 WHERE lower(name) = lower($2)", {BuildUrlIni(record.fields), name});
     conn->Run("UPDATE meta SET value = value + 1 WHERE key = 'inv_gen'");
     conn->Simple("COMMIT");
@@ -326,8 +340,10 @@ bool TPgStorage::InsertRecord(const TInvRecord &record)
 {
     TLease conn(*this);
     conn->Simple("BEGIN");
+    TPairs fields = record.fields;
+    SetPair(fields, "LastUpdate", NextStamp(*conn));
     if (conn->Run("INSERT INTO records(name, data) VALUES($1, $2) ON CONFLICT DO NOTHING",
-                  {record.name, BuildUrlIni(record.fields)})
+                  {record.name, BuildUrlIni(fields)})
             .Affected() != 1)
         return false;
     conn->Run("UPDATE meta SET value = value + 1 WHERE key = 'inv_gen'");

@@ -12,6 +12,7 @@ struct TRequest
     std::map<std::string, std::string> fields;
     std::optional<std::string> file; // the part "f" of an upload
     std::string token;               // the cookie "password"
+    std::string peer;                // the client's address
     bool secure = false;             // came over TLS
 
     const std::string &Field(const std::string &name) const

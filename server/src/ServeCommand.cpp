@@ -52,7 +52,7 @@ int RunServe(int argc, char **argv)
     std::string error;
     if (!args.Parse(argc, argv, 2,
                     {"db", "listen", "tls-cert", "tls-key", "session-ttl", "lock-ttl", "max-body", "zip-threshold",
-                     "threads"},
+                     "threads", "login-lock"},
                     {"allow-plain-http"}, error) ||
         !args.Value("db") || !args.Value("listen")) {
         std::cerr << "nodeledger-lite: " << (error.empty() ? "serve needs --db and --listen" : error) << "\n";
@@ -64,6 +64,7 @@ int RunServe(int argc, char **argv)
     if (!ParseListen(*args.Value("listen"), listen) || !ReadCount(args, "session-ttl", options.sessionTtl) ||
         !ReadCount(args, "lock-ttl", options.lockTtl) || !ReadCount(args, "max-body", maxBody) ||
         !ReadCount(args, "zip-threshold", zip) || !ReadCount(args, "threads", threads) || threads < 1 ||
+        !ReadCount(args, "login-lock", options.loginLock) ||
         options.sessionTtl < 1 || options.lockTtl < 1) {
         std::cerr << "nodeledger-lite: bad value of an option\n";
         return 2;

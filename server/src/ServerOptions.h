@@ -11,6 +11,7 @@ struct TServerOptions
     size_t maxBody = 64u << 20;    // a request body, uploads included
     size_t zipThreshold = 256u << 10; // generic replies above this go out as a one-entry ZIP; 0 = never
     bool secureCookies = false;    // set under TLS
+    int64_t loginLock = 30;        // seconds of the first lock after repeated failed logins
 };
 
 } // namespace ledger

@@ -5,10 +5,14 @@
 #include "Request.h"
 #include "Secrets.h"
 
+#include <algorithm>
+
 namespace ledger {
 
 TSessionService::TSessionService(TLedgerStorage &storage, const TServerOptions &options)
-    : FStorage(storage), FOptions(options), FDummyHash(TSecrets::HashPassword(TSecrets::NewToken()))
+    : FStorage(storage), FOptions(options), FDummyHash(TSecrets::HashPassword(TSecrets::NewToken())),
+      FThrottle(TLoginThrottle::TPolicy{.firstLock = options.loginLock,
+                                        .longestLock = std::max<int64_t>(options.loginLock, 900)})
 {
 }
 
@@ -24,15 +28,21 @@ TReply TSessionService::Login(const TRequest &request)
 {
     const std::string &login = request.Field("login");
     const std::string &password = request.Field("password");
+    const char *const refused = "Неверное имя пользователя или пароль";
+    int64_t now = TClock::NowSeconds();
+    if (FThrottle.Locked(login, request.peer, now))
+        return TReply::Error(refused);
     std::optional<TUser> user;
     if (!login.empty() && login.size() <= 256 && password.size() <= 4096)
         user = FStorage.FindUser(login);
     bool valid = TSecrets::VerifyPassword(user ? user->passwordHash : FDummyHash, password) && user;
-    if (!valid)
-        return TReply::Error("Неверное имя пользователя или пароль");
+    if (!valid) {
+        FThrottle.Failed(login.substr(0, 256), request.peer, now);
+        return TReply::Error(refused);
+    }
+    FThrottle.Succeeded(login);
 
     std::string token = TSecrets::NewToken();
-    int64_t now = TClock::NowSeconds();
     FStorage.DeleteExpired(now);
     FStorage.AddSession(TSecrets::TokenDigest(token), user->login, now + FOptions.sessionTtl);
     TReply reply = TReply::Ok(BuildUrlIni({{"dname", user->displayName}, {"login", user->login}}));

@@ -1,5 +1,6 @@
 #pragma once
 #include "LedgerTypes.h"
+#include "LoginThrottle.h"
 #include "Reply.h"
 #include "ServerOptions.h"
 
@@ -30,6 +31,7 @@ private:
     TLedgerStorage &FStorage;
     const TServerOptions &FOptions;
     std::string FDummyHash; // checked for unknown logins, so timing tells nothing
+    TLoginThrottle FThrottle;
 };
 
 } // namespace ledger

@@ -1,5 +1,6 @@
 #include "SqliteStorage.h"
 
+#include "Clock.h"
 #include "DefaultFields.h"
 
 #include <sqlite3.h>
@@ -26,6 +27,7 @@ CREATE TABLE IF NOT EXISTS fields(pos INTEGER PRIMARY KEY AUTOINCREMENT, name TE
 CREATE TABLE IF NOT EXISTS records(name TEXT PRIMARY KEY COLLATE NOCASE, data TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL);
 INSERT OR IGNORE INTO meta(key, value) VALUES('inv_gen', 0);
+INSERT OR IGNORE INTO meta(key, value) VALUES('last_stamp', 0);
 )SQL";
 
 [[noreturn]] void Fail(sqlite3 *db, const char *what)
@@ -253,11 +255,21 @@ std::vector<TMapRow> TSqliteStorage::Maps()
 std::optional<std::string> TSqliteStorage::MapData(const std::string &guid)
 {
     std::lock_guard lock(FMutex);
-    TStatement st(FDb, "SELECT data FROM maps WHERE guid = ?");
+    TStatement st(FDb, "SELECT rowid FROM maps WHERE guid = ?");
     st.Bind(guid);
     if (!st.Step())
         return std::nullopt;
-    return st.Text(0);
+    // Straight from the file into the reply: one copy of a map of many megabytes
+    // instead of SQLite's own assembled one and a copy of that.
+    sqlite3_blob *blob = nullptr;
+    if (sqlite3_blob_open(FDb, "main", "maps", "data", st.Int(0), 0, &blob) != SQLITE_OK)
+        Fail(FDb, "map data");
+    std::string data(size_t(sqlite3_blob_bytes(blob)), '\0');
+    const int rc = sqlite3_blob_read(blob, data.data(), int(data.size()), 0);
+    sqlite3_blob_close(blob);
+    if (rc != SQLITE_OK)
+        Fail(FDb, "map data");
+    return data;
 }
 
 void TSqliteStorage::SaveMap(const TMapRow &row, const std::string &data)
@@ -383,6 +395,15 @@ void TSqliteStorage::BumpGeneration()
     TStatement(FDb, "UPDATE meta SET value = value + 1 WHERE key = 'inv_gen'").Step();
 }
 
+std::string TSqliteStorage::NextStamp()
+{
+    // Inside the write transaction: other processes on this file wait for it,
+    // so the stamps they take come later.
+    TStatement st(FDb, "UPDATE meta SET value = max(?, value + 1) WHERE key = 'last_stamp' RETURNING value");
+    st.Bind(TClock::NowMicros()).Step();
+    return TClock::MicrosStamp(st.Int(0));
+}
+
 bool TSqliteStorage::MergeRecord(const std::string &name, const TPairs &changes)
 {
     std::lock_guard lock(FMutex);
@@ -393,6 +414,7 @@ bool TSqliteStorage::MergeRecord(const std::string &name, const TPairs &changes)
     TInvRecord record = RecordFrom(read.Text(0), read.Text(1));
     for (const auto &[field, value] : changes)
         SetPair(record.fields, field, value);
+    SetPair(record.fields, "LastUpdate", NextStamp());
     TStatement st(FDb, "UPDATE records SET data = ? WHERE name = ?");
     st.Bind(BuildUrlIni(record.fields)).Bind(name).Step();
     BumpGeneration();
@@ -404,8 +426,10 @@ bool TSqliteStorage::InsertRecord(const TInvRecord &record)
 {
     std::lock_guard lock(FMutex);
     TTransaction tx(FDb);
+    TPairs fields = record.fields;
+    SetPair(fields, "LastUpdate", NextStamp());
     TStatement st(FDb, "INSERT OR IGNORE INTO records(name, data) VALUES(?, ?)");
-    st.Bind(record.name).Bind(BuildUrlIni(record.fields)).Step();
+    st.Bind(record.name).Bind(BuildUrlIni(fields)).Step();
     if (st.Changes() != 1)
         return false;
     BumpGeneration();

@@ -53,6 +53,7 @@ private:
     class TStatement;
     void Exec(const char *sql);
     void BumpGeneration();
+    std::string NextStamp(); // "LastUpdate" of a write, taken inside its transaction
     std::vector<TMapRow> SelectMaps(const char *where, const std::string *guid);
 
     sqlite3 *FDb = nullptr;

@@ -1,7 +1,10 @@
 #include "LedgerFixture.h"
 #include "UrlIni.h"
 
+#include <cstdlib>
 #include <set>
+
+#include <unistd.h>
 
 namespace ledgertest {
 namespace {
@@ -150,6 +153,36 @@ TEST_P(Inventory, ExportGivesBackWhatImportLoaded)
               "cTelephone,cTelephoneCell,cEmail,LastUpdate");
     EXPECT_NE(run.out.find("pc2,,10.0.0.2,,,,,,7,\"Бухгалтерия, 2 этаж\""), std::string::npos) << run.out;
     EXPECT_EQ(RunLedger({"inventory", "import", FDir.File("missing.csv"), "--db", FDb}).code, 1);
+}
+
+TEST_P(Inventory, StampsKeepGrowingAcrossServersWhoseClocksDisagree)
+{
+    const char *const fakeTime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+    if (access(fakeTime, R_OK) != 0)
+        GTEST_SKIP() << "libfaketime is not installed";
+    // A second server on the same database, its clock an hour behind.
+    setenv("LD_PRELOAD", fakeTime, 1);
+    setenv("FAKETIME", "-1h", 1);
+    setenv("FAKETIME_DONT_FAKE_MONOTONIC", "1", 1);
+    std::unique_ptr<TServerProcess> late = Start();
+    unsetenv("LD_PRELOAD");
+    unsetenv("FAKETIME");
+    unsetenv("FAKETIME_DONT_FAKE_MONOTONIC");
+    TLedgerClient alice = Session("alice");
+    TLedgerClient lateAlice(late->Port());
+    ASSERT_TRUE(lateAlice.Login("alice", "pw-alice").Ok());
+
+    std::string last = Records(alice, "(true)", "nHost,LastUpdate")["pc1"]["LastUpdate"];
+    for (int n = 0; n < 6; ++n) {
+        TLedgerClient &client = n % 2 ? lateAlice : alice;
+        std::string values = IniText({{"pc1", IniText({{"cOtd", "round " + std::to_string(n)}})}});
+        ASSERT_TRUE(client.Post("dbupdate", {{"newvalues", values}}).Ok()) << n;
+        std::string stamp = Records(alice, "(true)", "nHost,LastUpdate")["pc1"]["LastUpdate"];
+        EXPECT_GT(stamp, last) << "write " << n;
+        last = stamp;
+    }
+    ASSERT_TRUE(lateAlice.Post("additemcopy", {{"sourceitem", "pc1"}, {"newitem", "pc9"}}).Ok());
+    EXPECT_GT(Records(alice, "(true)", "nHost,LastUpdate")["pc9"]["LastUpdate"], last);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storage, Inventory, ::testing::Values("sqlite", "postgresql"));

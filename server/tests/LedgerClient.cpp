@@ -29,6 +29,9 @@ TLedgerClient::TLedgerClient(int port) : FHttp(std::make_shared<httplib::Client>
 {
     FHttp->set_read_timeout(30);
     FHttp->set_keep_alive(true);
+    // As the program's client does: a request's body is not held back behind its
+    // headers waiting for the server's delayed acknowledgement.
+    FHttp->set_tcp_nodelay(true);
 }
 
 THttpReply TLedgerClient::Post(const std::string &action, const TFields &fields, const std::optional<std::string> &file)

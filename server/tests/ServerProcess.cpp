@@ -28,6 +28,14 @@ std::vector<char *> Argv(std::vector<std::string> &args)
     return argv;
 }
 
+// The program under test; LEDGER_BINARY in the environment names another build of
+// it, so that a benchmark can set two builds side by side.
+std::string LedgerBinary()
+{
+    const char *other = std::getenv("LEDGER_BINARY");
+    return other && *other ? other : LEDGER_BINARY;
+}
+
 std::string ReadAll(int fd)
 {
     std::string out;
@@ -57,7 +65,7 @@ TRun RunLedger(const std::vector<std::string> &argsIn, const std::string &stdinT
     TTempDir dir;
     std::string inFile = dir.File("stdin"), outFile = dir.File("stdout"), errFile = dir.File("stderr");
     std::ofstream(inFile) << stdinText;
-    std::vector<std::string> args = {LEDGER_BINARY};
+    std::vector<std::string> args = {LedgerBinary()};
     args.insert(args.end(), argsIn.begin(), argsIn.end());
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -91,7 +99,7 @@ TServerProcess::TServerProcess(const std::string &db, const std::vector<std::str
         FError = "no pipe";
         return;
     }
-    std::vector<std::string> args = {LEDGER_BINARY, "serve", "--db", db, "--listen", "127.0.0.1:0"};
+    std::vector<std::string> args = {LedgerBinary(), "serve", "--db", db, "--listen", "127.0.0.1:0"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -39,6 +39,7 @@ public:
     ~TServerProcess();
     bool Running() const { return FPort > 0; }
     int Port() const { return FPort; }
+    int Pid() const { return FPid; }
     const std::string &Error() const { return FError; }
     void Kill(int signal); // and waits for the end
 

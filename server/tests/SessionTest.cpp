@@ -46,6 +46,23 @@ TEST_P(Sessions, LoginSetsTokenCookiesAndRefusesWrongPasswords)
     EXPECT_NE(other.Cookie("password"), token);
 }
 
+TEST_P(Sessions, RepeatedFailedLoginsLockTheAccountForAWhile)
+{
+    FServer = Start({"--login-lock", "2"});
+    TLedgerClient client(FServer->Port());
+    THttpReply wrong;
+    for (int n = 0; n < 5; ++n)
+        wrong = client.Login("Alice", "guess " + std::to_string(n));
+    // The right password now gets the very reply of a wrong one; others still log in.
+    THttpReply locked = client.Login("alice", "pw-alice");
+    EXPECT_EQ(locked.status, 200);
+    EXPECT_EQ(locked.body, wrong.body);
+    EXPECT_TRUE(locked.setCookies.empty());
+    EXPECT_TRUE(TLedgerClient(FServer->Port()).Login("bob", "pw-bob").Ok());
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    EXPECT_TRUE(client.Login("alice", "pw-alice").Ok());
+}
+
 TEST_P(Sessions, RequestsWithoutALiveSessionGet401)
 {
     FServer = Start();

@@ -2,6 +2,7 @@
 
 #include "server/ServerAddress.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -45,6 +46,10 @@ TAuthForm::TAuthForm(TMode Mode, const QString &Error, QWidget *Parent) : QDialo
     form->addRow(PlainLabel(QStringLiteral("Полный адрес сервера (включая http://)"), group), FUrl);
     form->addRow(PlainLabel(QStringLiteral("Имя пользователя"), group), FLogin);
     form->addRow(PlainLabel(QStringLiteral("Пароль"), group), FPassword);
+    // Kept by the desktop's secret store, never in the settings.
+    FRemember = new QCheckBox(QStringLiteral("Запомнить пароль"), group);
+    FRemember->setObjectName(QStringLiteral("AuthRemember"));
+    form->addRow(QString(), FRemember);
     layout->addWidget(group);
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *retry = buttons->addButton(connect ? QStringLiteral("Подключиться")
@@ -69,6 +74,7 @@ QString TAuthForm::Url() const { return ServerAddress::Normalize(FUrl->text()); 
 QString TAuthForm::Login() const { return FLogin->text(); }
 QString TAuthForm::Password() const { return FPassword->text(); }
 void TAuthForm::ClearPassword() { FPassword->clear(); }
+bool TAuthForm::Remember() const { return FRemember->isChecked(); }
 
 void TAuthForm::showEvent(QShowEvent *Event)
 {

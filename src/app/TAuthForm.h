@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,6 +23,9 @@ public:
     QString Password() const;
     // Wipes the password box.
     void ClearPassword();
+    // Whether the user asked for the password to be remembered.
+    bool Remember() const;
+    QCheckBox *RememberCheck() const { return FRemember; }
 
 protected:
     void showEvent(QShowEvent *Event) override;
@@ -30,4 +34,5 @@ private:
     QLineEdit *FUrl;
     QLineEdit *FLogin;
     QLineEdit *FPassword;
+    QCheckBox *FRemember;
 };

@@ -13,6 +13,7 @@ struct TConnectionState
     QString Server;   // the server's address
     QString UserName; // the current user's "dname"
     QString LastSocketError;
+    QString TransferAction; // what the transfer reported last
 };
 
 // What the status bar's connection item shows for a state.

@@ -454,10 +454,14 @@ void TKorvaneMainForm::CreateStatusBar()
     FZoomTrack = new TZoomTrack(bar);
     FStConnection = item("stConnection", QStringLiteral("В сети"), 90);
     FStConnection->hide();
+    FStConnectionImage = new QLabel(bar);
+    FStConnectionImage->setObjectName(QStringLiteral("stConnectionImage"));
+    FStConnectionImage->hide();
     bar->addWidget(FMainStatus, 1);
     bar->addPermanentWidget(FStMouse);
     bar->addPermanentWidget(FStObjects);
     bar->addPermanentWidget(FZoomTrack);
+    bar->addPermanentWidget(FStConnectionImage);
     bar->addPermanentWidget(FStConnection);
     connect(FZoomTrack, &TZoomTrack::ZoomChosen, this, &TKorvaneMainForm::ZoomChosen);
 }
@@ -591,7 +595,14 @@ void TKorvaneMainForm::SetAutoCheckUpdate(bool on)
 
 void TKorvaneMainForm::ProgressAnimationTick()
 {
-    FProgressAnimationCurFrame = FProgressAnimationCurFrame >= 130 ? 119 : FProgressAnimationCurFrame + 1;
+    FProgressAnimationCurFrame = FProgressAnimationCurFrame >= TToolImages::tiTransferLast
+                                     ? TToolImages::tiTransferFirst
+                                     : FProgressAnimationCurFrame + 1;
+    const TConnectionState state = FConnectionSource ? FConnectionSource() : TConnectionState();
+    if (state.Bound && state.Transferring)
+        ShowConnectionImage(FProgressAnimationCurFrame);
+    else
+        ShowConnectionState(); // the transfer is over: the state again, and the timer stops
 }
 
 void TKorvaneMainForm::OpenUrl(const QString &address)

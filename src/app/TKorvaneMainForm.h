@@ -343,6 +343,7 @@ private:
     std::function<std::pair<int, int>()> FNavigatorSelection;
     std::function<TConnectionState()> FConnectionSource;
     void ShowConnectionState();
+    void ShowConnectionImage(int Image);
 
     TShellHooks FHooks;
     std::unique_ptr<TPublicCommands> FCommands;
@@ -371,7 +372,7 @@ private:
     bool FInternalChange = false;
     bool FFirstShown = false;
     bool FSaveWanted = false;
-    int FProgressAnimationCurFrame = 0;
+    int FProgressAnimationCurFrame = 119;
 
     TMapTabStrip *FMapTab = nullptr;
     QStackedWidget *FPanel2 = nullptr;
@@ -396,6 +397,7 @@ private:
     QLabel *FStObjects = nullptr;
     TZoomTrack *FZoomTrack = nullptr;
     QLabel *FStConnection = nullptr;
+    QLabel *FStConnectionImage = nullptr; // the picture of the connection item
     QTimer *FTimer1 = nullptr;
     QTimer *FStatusUpdateTimer = nullptr;
     QTimer *FOnLineUpdateTimer = nullptr;

@@ -3,6 +3,7 @@
 #include "app/TKorvaneMainForm.h"
 
 #include "app/TColorPickerButton.h"
+#include "app/TMainFormServer.h"
 #include "app/TPictureChooser.h"
 #include "app/TProjectPropertiesDialog.h"
 #include "editor/TGObjEditor.h"
@@ -14,6 +15,8 @@
 #include "gobjects/TGPictureUser.h"
 #include "hosts/THostContainerList.h"
 #include "project/TProject.h"
+#include "server/TNLServerCoonnectionManager.h"
+#include "server/WipeText.h"
 
 #include <QAction>
 #include <QSet>
@@ -123,7 +126,7 @@ TProjectProperties TKorvaneMainForm::ProjectProperties() const
 
 void TKorvaneMainForm::SetProjectProperties(const TProjectProperties &properties)
 {
-    // The binding is the server session's to change.
+    // The binding goes through the server session (TMainFormServer::ApplyBinding).
     FProject->SetBackUpOnSave(properties.BackUpOnSave);
     FProject->SetBackUpDelOld(properties.BackUpDelOld);
     FProject->SetBackUpFolder(properties.BackUpFolder);
@@ -144,9 +147,16 @@ TProjectStatistics TKorvaneMainForm::ProjectStatistics() const
 
 void TKorvaneMainForm::ProjProp()
 {
-    TProjectPropertiesDialog dialog(ProjectProperties(), ProjectStatistics(), this);
-    if (FHooks.Exec(dialog) != QDialog::Accepted || !dialog.IsChanged())
-        return;
-    SetProjectProperties(dialog.Properties());
-    EnableSave();
+    TProjectPropertiesDialog dialog(ProjectProperties(), ProjectStatistics(), FServer->Manager().HasPassword(), this);
+    const bool accepted = FHooks.Exec(dialog) == QDialog::Accepted;
+    QString password = dialog.Password();
+    dialog.ClearPassword();
+    if (accepted && (dialog.IsChanged() || dialog.BindingChanged())) {
+        const TProjectProperties properties = dialog.Properties();
+        SetProjectProperties(properties);
+        if (dialog.BindingChanged())
+            FServer->ApplyBinding(properties.ServerBinding, properties.ServerAdress, properties.ServerLogin, password);
+        EnableSave();
+    }
+    WipeText(password);
 }

@@ -182,6 +182,7 @@ bool TKorvaneMainForm::EditMapProperties(TGObjEditor *map)
     TMapPropertiesDialog dialog(*map, this);
     dialog.ChoosePicture = [this] { return ChoosePicture(TGPictureList::Global()); };
     dialog.SetOnLine(FServer->State().OnLine && !FServer->State().OffLineMode);
+    dialog.AskServer(FServer->Manager());
     const bool accepted = FHooks.Exec(dialog) == QDialog::Accepted;
     if (accepted) {
         dialog.Apply();

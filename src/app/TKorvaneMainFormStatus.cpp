@@ -8,6 +8,7 @@
 #include "app/TFindCashe.h"
 #include "app/TFindCombo.h"
 #include "app/TStyleControls.h"
+#include "app/TToolImages.h"
 #include "app/TToolbarDock.h"
 #include "app/TViewModeMenus.h"
 #include "app/TZoomTrack.h"
@@ -205,15 +206,33 @@ void TKorvaneMainForm::ShowConnectionState()
 {
     const TConnectionState state = FConnectionSource ? FConnectionSource() : TConnectionState();
     FStConnection->setVisible(state.Bound && isVisible());
-    if (!state.Bound || state.Transferring)
+    FStConnectionImage->setVisible(FStConnection->isVisible());
+    if (state.Bound && state.Transferring) {
+        // A transfer reported less than a second ago: the item turns until it ends.
+        FStConnection->setText(QStringLiteral("Загрузка..."));
+        FStConnection->setToolTip(state.TransferAction);
+        if (!FNLSProgressAnimationTimer->isActive()) {
+            FNLSProgressAnimationTimer->start();
+            ShowConnectionImage(FProgressAnimationCurFrame);
+        }
+        return;
+    }
+    FNLSProgressAnimationTimer->stop();
+    if (!state.Bound)
         return;
     const TConnectionStatus status = TConnectionStatus::Of(state);
     FStConnection->setText(status.Caption);
     FStConnection->setToolTip(status.Hint);
-    FStConnection->setProperty("Image", status.Image);
+    ShowConnectionImage(status.Image);
     if (status.ServerCommands)
         for (const char *name : {"ShowDBNavigator", "mNlImport"})
             PublicAction(QString::fromLatin1(name))->setEnabled(*status.ServerCommands);
+}
+
+void TKorvaneMainForm::ShowConnectionImage(int Image)
+{
+    FStConnection->setProperty("Image", Image);
+    FStConnectionImage->setPixmap(TToolImages::Pixmap(TToolImages::Image(Image), 16));
 }
 
 void TKorvaneMainForm::ZoomChosen(int percent)

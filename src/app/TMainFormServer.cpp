@@ -8,6 +8,7 @@
 #include "core/TextUtils.h"
 #include "core/TValueList.h"
 #include "editor/TGObjEditor.h"
+#include "platform/SecretStore.h"
 #include "project/TProject.h"
 #include "server/ServerAddress.h"
 #include "server/ServerLockReply.h"
@@ -31,6 +32,7 @@ TMainFormServer::TMainFormServer(TKorvaneMainForm &Form)
     };
     const auto progress = [this](M *, const TTransferProcessInfoData &Info) {
         FLastProgress.start();
+        FLastAction = Info.FCurrentAction;
         if (FTransferWindow)
             FTransferWindow->Progress(Info);
         FForm.UpdateStatusBar();
@@ -62,6 +64,7 @@ TConnectionState TMainFormServer::State() const
     s.Server = FManager->NLServerURL();
     s.UserName = FManager->CurUser().Items(QStringLiteral("dname"));
     s.LastSocketError = FManager->LastSoketError();
+    s.TransferAction = FLastAction;
     return s;
 }
 
@@ -102,6 +105,8 @@ TErrorAction TMainFormServer::AuthError(const QString &Error, QString &Login, QS
         Login = dialog.Login();
         Password = dialog.Password();
         FTrustedServers << Url;
+        if (dialog.Remember())
+            RememberPassword(Url, Login, Password);
     }
     dialog.ClearPassword();
     if (!retry)
@@ -135,7 +140,24 @@ void TMainFormServer::ProjectRead()
         }
         FTrustedServers << p.ServerAdress();
     }
-    FManager->DoLogin(p.ServerLogin(), QString(), p.ServerAdress());
+    // A password the user asked to remember comes from the desktop's secret store;
+    // without one the login fails and its dialog asks.
+    QByteArray stored = platform::SecretStore::ServerPassword(p.ServerAdress(), p.ServerLogin());
+    QString password = QString::fromUtf8(stored);
+    stored.fill('\0');
+    FManager->DoLogin(p.ServerLogin(), password, p.ServerAdress());
+    WipeText(password);
+}
+
+void TMainFormServer::RememberPassword(const QString &Url, const QString &Login, const QString &Password)
+{
+    QByteArray bytes = Password.toUtf8();
+    QString error;
+    if (!platform::SecretStore::StoreServerPassword(Url, Login, bytes, error))
+        Ask(QMessageBox::Warning, QStringLiteral("Пароль не сохранён"),
+            QStringLiteral("Пароль не удалось сохранить в хранилище паролей рабочего стола:\n") + error,
+            QMessageBox::Ok);
+    bytes.fill('\0');
 }
 
 void TMainFormServer::ProjectCleared()
@@ -154,6 +176,8 @@ void TMainFormServer::NewProjectFromServer()
     const QString url = dialog.Url(), login = dialog.Login();
     QString password = dialog.Password();
     dialog.ClearPassword();
+    if (dialog.Remember())
+        RememberPassword(url, login, password);
     FForm.mCreate();
     if (FForm.PublicAction(QStringLiteral("mSave"))->isEnabled()) {
         WipeText(password);
@@ -169,6 +193,32 @@ void TMainFormServer::NewProjectFromServer()
     FManager->SetEnablied(true);
     FManager->DoLogin(login, password, url);
     WipeText(password);
+}
+
+void TMainFormServer::ApplyBinding(bool Enabled, const QString &Url, const QString &Login, const QString &Password)
+{
+    TProject &project = FForm.Project();
+    project.SetServerBinding(Enabled);
+    project.SetServerAdress(Url);
+    project.SetServerLogin(Login);
+    if (!Enabled) {
+        ProjectCleared();
+        FForm.UpdateStatusBar();
+        return;
+    }
+    if (!TransportAllowed(Url)) {
+        FManager->ReadBinding(true, Url, Login);
+        FManager->SetOffLineMode(true);
+        return;
+    }
+    FTrustedServers << Url;
+    FDeclinedServers.remove(Url);
+    FManager->SetOffLineMode(false);
+    FManager->SetEnablied(true);
+    if (Password.isEmpty())
+        FManager->DoLoginKeepingPassword(Login, Url);
+    else
+        FManager->DoLogin(Login, Password, Url);
 }
 
 bool TMainFormServer::ModeChangeAllowed(TGObjEditor *Map, bool ReadOnly)

@@ -38,6 +38,9 @@ public:
     void ProjectCleared();
     // mOpenNLURL: a new project bound to a server the user names.
     void NewProjectFromServer();
+    // The binding edited in the project properties: kept in the project and, when
+    // on, a login with it (Password empty: the one the session holds).
+    void ApplyBinding(bool Enabled, const QString &Url, const QString &Login, const QString &Password);
 
     // Whether the active map may switch to (ReadOnly false) or leave edit mode; a
     // published map is locked first and unlocked when left.
@@ -58,6 +61,8 @@ private:
     QMessageBox::StandardButton Ask(QMessageBox::Icon Icon, const QString &Caption, const QString &Text,
                                     QMessageBox::StandardButtons Buttons);
     QList<TGObjEditor *> ChangedPublishedMaps() const;
+    // Into the desktop's secret store; a failure is told, the session goes on.
+    void RememberPassword(const QString &Url, const QString &Login, const QString &Password);
 
     TKorvaneMainForm &FForm;
     std::unique_ptr<TNLServerCoonnectionManager> FManager;
@@ -66,6 +71,7 @@ private:
     QPointer<TTransferStatus> FTransferWindow;
     QPointer<QThread> FTransfer;
     QElapsedTimer FLastProgress;
+    QString FLastAction;
     // Servers the user agreed to send a login to during this run.
     QSet<QString> FTrustedServers;
     // Servers the user would not log in to: asked once a run, then worked offline.

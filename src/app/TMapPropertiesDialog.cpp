@@ -1,9 +1,18 @@
 #include "app/TMapPropertiesDialog.h"
 
+#include "app/TDialogButtons.h"
+#include "app/TMapRightsTable.h"
+#include "app/TToolImages.h"
+#include "app/TUserChoiceDialog.h"
+#include "core/TValueList.h"
 #include "editor/TGObjEditor.h"
 #include "gobjects/TAbstractGObject.h"
 #include "gobjects/TGObjectList.h"
 #include "gobjects/TGPictureList.h"
+#include "server/ServerLockReply.h"
+#include "server/ServerReply.h"
+#include "server/TNLServerCoonnectionManager.h"
+#include "server/TNLServerMapData.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -18,13 +27,18 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace {
 
 constexpr QSize kPreviewSize(160, 100);
+constexpr int kLockReply = 1025;
+constexpr int kPropertiesReply = 1026;
+constexpr int kUsersReply = 1027;
 
 QColor ToQColor(TColor c)
 {
@@ -42,6 +56,9 @@ TMapPropertiesDialog::TMapPropertiesDialog(TGObjEditor &map, QWidget *parent)
     : QDialog(parent)
     , FMap(map)
     , FPages(new QTabWidget(this))
+    , FMayChangeProps(!map.IsPublished())
+    , FMayEdit(!map.IsPublished())
+    , FUsers(std::make_unique<TValueList>())
 {
     setObjectName(QStringLiteral("MapPropertiesDialog"));
     setWindowTitle(QStringLiteral("Свойства схемы"));
@@ -51,21 +68,36 @@ TMapPropertiesDialog::TMapPropertiesDialog(TGObjEditor &map, QWidget *parent)
     FPages->setTabEnabled(publishing, false);
     FPages->addTab(MakeMore(), QStringLiteral("Дополнительно"));
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Ok"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox *buttons = OkCancelButtons(this);
+    FOk = buttons->button(QDialogButtonBox::Ok);
+    FWaitImage = new QLabel(this);
+    FWaitText = new QLabel(QStringLiteral("Обращение к серверу..."), this);
+    FWaitText->setObjectName(QStringLiteral("MapServerWait"));
+    FWaitAnimation = new QTimer(this);
+    FWaitAnimation->setInterval(100);
+    connect(FWaitAnimation, &QTimer::timeout, this, [this] {
+        FWaitFrame = (FWaitFrame + 1) % (TToolImages::tiTransferLast - TToolImages::tiTransferFirst + 1);
+        FWaitImage->setPixmap(TToolImages::Pixmap(TToolImages::Image(TToolImages::tiTransferFirst + FWaitFrame), 16));
+    });
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(FWaitImage);
+    bottom->addWidget(FWaitText);
+    bottom->addStretch(1);
+    bottom->addWidget(buttons);
     auto *column = new QVBoxLayout(this);
     column->addWidget(FPages);
-    column->addWidget(buttons);
+    column->addLayout(bottom);
 
     FTitle->setText(map.Title());
     FDescription->setPlainText(map.Description());
     FAlpha->setValue(255 - map.BgAlpha());
     SetColor(map.Color());
     SetBackgroundIdx(map.BackgroundIdx());
+    FRights->SetRights(map.FullRight(), map.CanRead(), map.CanWrite());
+    UpdateEnabled();
 }
+
+TMapPropertiesDialog::~TMapPropertiesDialog() = default;
 
 QWidget *TMapPropertiesDialog::MakeParameters()
 {
@@ -129,15 +161,20 @@ QWidget *TMapPropertiesDialog::MakePublishing()
     publish->setChecked(FMap.IsPublished());
     auto *force = FForceToAll = new QCheckBox(QStringLiteral("Обязательная для загрузки схема"), page);
     force->setChecked(FMap.ForceToAll());
-    auto *security = new QGroupBox(QStringLiteral("Безопасность"), page);
+    publish->setObjectName(QStringLiteral("MapPublish"));
+    force->setObjectName(QStringLiteral("MapForceToAll"));
+    connect(publish, &QCheckBox::toggled, this, &TMapPropertiesDialog::UpdateEnabled);
+    auto *security = FSecurity = new QGroupBox(QStringLiteral("Безопасность"), page);
     auto *securityColumn = new QVBoxLayout(security);
-    auto *users = new QTreeWidget(security);
-    users->setHeaderLabels({QStringLiteral("Пользователь"), QStringLiteral("Полные"), QStringLiteral("Чтение"),
-                            QStringLiteral("Запись")});
-    securityColumn->addWidget(users);
+    FRights = new TMapRightsTable(security);
+    securityColumn->addWidget(FRights);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(new QPushButton(QStringLiteral("Добавить пользователя"), security));
-    buttons->addWidget(new QPushButton(QStringLiteral("Удалить"), security));
+    FAddUser = new QPushButton(QStringLiteral("Добавить пользователя"), security);
+    FRemoveUser = new QPushButton(QStringLiteral("Удалить"), security);
+    connect(FAddUser, &QPushButton::clicked, this, &TMapPropertiesDialog::AddUsers);
+    connect(FRemoveUser, &QPushButton::clicked, FRights, &TMapRightsTable::RemoveSelected);
+    buttons->addWidget(FAddUser);
+    buttons->addWidget(FRemoveUser);
     buttons->addStretch(1);
     securityColumn->addLayout(buttons);
     column->addWidget(publish);
@@ -210,13 +247,120 @@ void TMapPropertiesDialog::Apply()
     FMap.SetBgAlpha(quint8(255 - FAlpha->value()));
     FMap.SetDescription(FDescription->toPlainText());
     FMap.SetTitle(FTitle->text());
-    if (FPages->isTabEnabled(1))
+    if (FPages->isTabEnabled(1)) {
         FMap.SetForceToAll(FForceToAll->isChecked());
+        FMap.SetFullRight(FRights->Rights(TMapRightsTable::rcFull));
+        FMap.SetCanRead(FRights->Rights(TMapRightsTable::rcRead));
+        FMap.SetCanWrite(FRights->Rights(TMapRightsTable::rcWrite));
+    }
 }
 
 void TMapPropertiesDialog::SetOnLine(bool OnLine)
 {
+    FOnLine = OnLine;
     FPages->setTabEnabled(1, OnLine);
+    UpdateEnabled();
+}
+
+void TMapPropertiesDialog::AskServer(TNLServerCoonnectionManager &Manager)
+{
+    FLogin = Manager.Login();
+    if (!Manager.Enablied() || !Manager.OnLine() || Manager.OffLineMode())
+        return;
+    const QList<TSampeFormField> map{{QStringLiteral("mapid"), FMap.GUID()}};
+    FWantUsers = true;
+    Manager.SampleRequest(QStringLiteral("korvanetools.php?action=get_userlist"), this, map, kUsersReply,
+                          [this](int, const QStringList &Reply) { UsersReplied(Reply); });
+    if (FMap.IsPublished()) {
+        FWantLock = FWantProps = true;
+        Manager.SampleRequest(QStringLiteral("korvanetools.php?action=lock_map"), this, map, kLockReply,
+                              [this](int, const QStringList &Reply) { LockReplied(Reply); });
+        Manager.SampleRequest(QStringLiteral("korvanetools.php?action=get_map_prop"), this, map, kPropertiesReply,
+                              [this](int, const QStringList &Reply) { PropertiesReplied(Reply); });
+    }
+    UpdateEnabled();
+}
+
+// Every answer, good or not, ends the wait for it: a refused lock or an unreadable
+// reply leaves the map unchangeable instead of the dialog waiting for ever.
+void TMapPropertiesDialog::LockReplied(const QStringList &Reply)
+{
+    TNLServerMapData ignored;
+    const ServerLockReply::TOutcome outcome = ServerLockReply::Read(Reply, ignored).Outcome;
+    FLockHeld = outcome == ServerLockReply::lrGranted || outcome == ServerLockReply::lrGrantedNoData;
+    FGotLock = true;
+    UpdateEnabled();
+}
+
+void TMapPropertiesDialog::PropertiesReplied(const QStringList &Reply)
+{
+    QStringList payload;
+    TNLServerMapData server;
+    FGotProps = true;
+    try {
+        if (!ServerReply::IsOk(Reply, &payload))
+            throw std::runtime_error("refused");
+        server.SetUrlEncodedIni(ServerReply::Join(payload));
+    } catch (const std::exception &) {
+        UpdateEnabled();
+        return;
+    }
+    FMayChangeProps = server.MayChangeProperties(FLogin);
+    FMayEdit = server.MayWrite(FLogin);
+    FTitle->setText(server.Title());
+    FDescription->setPlainText(server.Description());
+    FPublish->setChecked(true);
+    FForceToAll->setChecked(server.ForceToAll());
+    FRights->SetRights(server.FullRights(), server.CanRead(), server.CanWrite());
+    UpdateEnabled();
+}
+
+void TMapPropertiesDialog::UsersReplied(const QStringList &Reply)
+{
+    QStringList payload;
+    FGotUsers = true;
+    FUsers->Clear();
+    if (ServerReply::IsOk(Reply, &payload))
+        FUsers->SetURLEncodedINI(ServerReply::Join(payload));
+    UpdateEnabled();
+}
+
+bool TMapPropertiesDialog::WaitingForServer() const
+{
+    return (FWantLock && !FGotLock) || (FWantProps && !FGotProps) || (FWantUsers && !FGotUsers);
+}
+
+void TMapPropertiesDialog::UpdateEnabled()
+{
+    const bool waiting = WaitingForServer();
+    FWaitText->setVisible(waiting);
+    FWaitImage->setVisible(waiting);
+    if (waiting && !FWaitAnimation->isActive())
+        FWaitAnimation->start();
+    else if (!waiting)
+        FWaitAnimation->stop();
+    const bool locked = !FWantLock || FLockHeld;
+    const bool edit = !waiting && FMayEdit && locked;
+    FTitle->setReadOnly(!edit);
+    FDescription->setReadOnly(!edit);
+    for (QWidget *w : std::initializer_list<QWidget *>{FColorButton, FAlpha, FBackground, FOk})
+        w->setEnabled(edit);
+    const bool props = !waiting && FMayChangeProps && locked;
+    FPublish->setEnabled(props && FOnLine);
+    FForceToAll->setEnabled(props && FPublish->isChecked());
+    FSecurity->setEnabled(!waiting && FPublish->isChecked());
+    FAddUser->setEnabled(FGotUsers && FUsers->Count() > 0);
+}
+
+void TMapPropertiesDialog::AddUsers()
+{
+    if (!ChooseUsers) {
+        ChooseUsers = [this](const TValueList &Users) {
+            TUserChoiceDialog chooser(Users, this);
+            return chooser.exec() == QDialog::Accepted ? chooser.Checked() : QStringList();
+        };
+    }
+    FRights->AddUsers(ChooseUsers(*FUsers));
 }
 
 bool TMapPropertiesDialog::PublishWanted() const

@@ -4,9 +4,16 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
+class QGroupBox;
 class QLabel;
+class QPushButton;
+class QTimer;
+class TMapRightsTable;
+class TNLServerCoonnectionManager;
+class TValueList;
 class QLineEdit;
 class QPlainTextEdit;
 class QSlider;
@@ -22,6 +29,7 @@ class TMapPropertiesDialog : public QDialog
     Q_OBJECT
 public:
     TMapPropertiesDialog(TGObjEditor &map, QWidget *parent = nullptr);
+    ~TMapPropertiesDialog() override;
 
     // Writes the dialog's values to the map (each setter marks it changed only on a
     // real change).
@@ -30,6 +38,27 @@ public:
     void SetOnLine(bool OnLine);
     // Whether the user asked to publish the map (the window uploads it).
     bool PublishWanted() const;
+
+    // While the session is on-line, asks the server for its user list and, for a
+    // published map, for the lock and the map's server properties. Until every
+    // answer has come, "Обращение к серверу..." turns and nothing can be edited;
+    // then the rights of Manager's login decide what may change.
+    void AskServer(TNLServerCoonnectionManager &Manager);
+    // The answers, as lines of a generic request. A refused lock or a reply that is
+    // not a good one ends the wait too, and leaves the map unchangeable.
+    void LockReplied(const QStringList &Reply);
+    void PropertiesReplied(const QStringList &Reply);
+    void UsersReplied(const QStringList &Reply);
+    bool WaitingForServer() const;
+
+    TMapRightsTable *RightsTable() const { return FRights; }
+    QCheckBox *PublishCheck() const { return FPublish; }
+    QCheckBox *ForceToAllCheck() const { return FForceToAll; }
+    QPushButton *AddUserButton() const { return FAddUser; }
+    QPushButton *OkButton() const { return FOk; }
+    // Picks logins among the server's users (login -> display name); the window
+    // may replace the standard chooser.
+    std::function<QStringList(const TValueList &Users)> ChooseUsers;
 
     QLineEdit *TitleEdit() const { return FTitle; }
     QPlainTextEdit *DescriptionEdit() const { return FDescription; }
@@ -48,6 +77,8 @@ private:
     QWidget *MakePublishing();
     QWidget *MakeMore();
     void UpdatePreview();
+    void UpdateEnabled();
+    void AddUsers();
 
     TGObjEditor &FMap;
     QTabWidget *FPages;
@@ -61,4 +92,23 @@ private:
     QToolButton *FBackground = nullptr;
     TColor FColor = 0;
     int FBackgroundIdx = -1;
+
+    QPushButton *FOk = nullptr;
+    QGroupBox *FSecurity = nullptr;
+    TMapRightsTable *FRights = nullptr;
+    QPushButton *FAddUser = nullptr;
+    QPushButton *FRemoveUser = nullptr;
+    QLabel *FWaitImage = nullptr;
+    QLabel *FWaitText = nullptr;
+    QTimer *FWaitAnimation = nullptr;
+    int FWaitFrame = 0;
+    bool FOnLine = false;
+    QString FLogin;
+    bool FWantLock = false, FWantProps = false, FWantUsers = false;
+    bool FGotLock = false, FGotProps = false, FGotUsers = false;
+    bool FLockHeld = false;
+    // A published map may change only once the server said whose it is.
+    bool FMayChangeProps;
+    bool FMayEdit;
+    std::unique_ptr<TValueList> FUsers;
 };

@@ -3,8 +3,7 @@
 #include <QtGlobal>
 
 // The properties a project keeps beside its maps, as the project properties dialog
-// shows and edits them. The server binding is shown only: it changes through a
-// server session.
+// shows and edits them.
 struct TProjectProperties
 {
     bool BackUpOnSave = true;

@@ -1,5 +1,8 @@
 #include "app/TProjectPropertiesDialog.h"
 
+#include "app/TDialogButtons.h"
+#include "server/ServerAddress.h"
+
 #include "widgets/FolderPicker.h"
 
 #include <QCheckBox>
@@ -31,7 +34,8 @@ QString FileTime(const QDateTime &time)
 } // namespace
 
 TProjectPropertiesDialog::TProjectPropertiesDialog(const TProjectProperties &properties,
-                                                   const TProjectStatistics &statistics, QWidget *parent)
+                                                   const TProjectStatistics &statistics, bool HasPassword,
+                                                   QWidget *parent)
     : QDialog(parent)
     , FOriginal(properties)
 {
@@ -44,11 +48,7 @@ TProjectPropertiesDialog::TProjectPropertiesDialog(const TProjectProperties &pro
     auto *pages = new QTabWidget(this);
     pages->addTab(MakeGeneral(statistics), QStringLiteral("Общие"));
     pages->addTab(MakeStatistics(statistics), QStringLiteral("Статистика"));
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Ok"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox *buttons = OkCancelButtons(this);
     auto *column = new QVBoxLayout(this);
     column->addWidget(pages, 1);
     column->addWidget(buttons);
@@ -58,6 +58,8 @@ TProjectPropertiesDialog::TProjectPropertiesDialog(const TProjectProperties &pro
     FBinding->setChecked(properties.ServerBinding);
     FServerAdress->setText(properties.ServerAdress);
     FServerLogin->setText(properties.ServerLogin);
+    FPassword->setPlaceholderText(HasPassword ? QStringLiteral("скрытый пароль") : QString());
+    connect(FPassword, &QLineEdit::textEdited, this, [this] { FPasswordEdited = true; });
     FBackUpOnSave->setChecked(properties.BackUpOnSave);
     FBackUpFolder->setText(properties.BackUpFolder);
     FDelOld->setChecked(properties.BackUpDelOld != 0);
@@ -84,19 +86,18 @@ QWidget *TProjectPropertiesDialog::MakeGeneral(const TProjectStatistics &statist
     // hold; the stored binding is shown as it is.
     FBinding = new QCheckBox(QStringLiteral("Связать проект с сервером NodeLedger"), page);
     FBinding->setObjectName(QStringLiteral("ProjectServerBinding"));
-    FBinding->setEnabled(false);
+    connect(FBinding, &QCheckBox::toggled, this, &TProjectPropertiesDialog::UpdateEnabled);
     FServerGroup = new QGroupBox(QStringLiteral("Параметры подключения к серверу"), page);
     auto *serverForm = new QFormLayout(FServerGroup);
     serverForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
     FServerAdress = new QLineEdit(FServerGroup);
-    FServerAdress->setPlaceholderText(QStringLiteral("http://"));
+    FServerAdress->setPlaceholderText(QStringLiteral("https://"));
     serverForm->addRow(QStringLiteral("Полный адрес сервера (с префиксом http:// или https://)"), FServerAdress);
     FServerLogin = new QLineEdit(FServerGroup);
     serverForm->addRow(QStringLiteral("Имя пользователя"), FServerLogin);
     FPassword = new QLineEdit(FServerGroup);
     FPassword->setEchoMode(QLineEdit::Password);
     serverForm->addRow(QStringLiteral("Пароль"), FPassword);
-    FServerGroup->setEnabled(false);
     column->addWidget(FBinding);
     column->addWidget(FServerGroup);
 
@@ -178,6 +179,7 @@ QWidget *TProjectPropertiesDialog::MakeStatistics(const TProjectStatistics &stat
 
 void TProjectPropertiesDialog::UpdateEnabled()
 {
+    FServerGroup->setEnabled(FBinding->isChecked());
     FBackUpGroup->setEnabled(FBackUpOnSave->isChecked());
     FDelOldDays->setEnabled(FDelOld->isChecked() && FDelOld->isEnabled() && FBackUpOnSave->isChecked());
 }
@@ -191,7 +193,27 @@ TProjectProperties TProjectPropertiesDialog::Properties() const
     bool number = false;
     const quint32 days = FDelOldDays->text().toUInt(&number);
     p.BackUpDelOld = FDelOld->isChecked() && number ? days : 0;
+    p.ServerBinding = FBinding->isChecked();
+    p.ServerAdress = ServerAddress::Normalize(FServerAdress->text().trimmed());
+    p.ServerLogin = FServerLogin->text().trimmed();
     return p;
+}
+
+bool TProjectPropertiesDialog::BindingChanged() const
+{
+    const TProjectProperties p = Properties();
+    return p.ServerBinding != FOriginal.ServerBinding || p.ServerAdress != FOriginal.ServerAdress ||
+           p.ServerLogin != FOriginal.ServerLogin || FPasswordEdited;
+}
+
+QString TProjectPropertiesDialog::Password() const
+{
+    return FPasswordEdited ? FPassword->text() : QString();
+}
+
+void TProjectPropertiesDialog::ClearPassword()
+{
+    FPassword->clear();
 }
 
 QStringList TProjectPropertiesDialog::StatisticsLines() const

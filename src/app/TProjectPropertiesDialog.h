@@ -19,12 +19,19 @@ class TProjectPropertiesDialog : public QDialog
 {
     Q_OBJECT
 public:
+    // HasPassword: the session holds a password, which the password box stands for
+    // without showing it.
     TProjectPropertiesDialog(const TProjectProperties &properties, const TProjectStatistics &statistics,
-                             QWidget *parent = nullptr);
+                             bool HasPassword = false, QWidget *parent = nullptr);
 
     // The values as the controls hold them; the day count is 0 when its box is
-    // unchecked or the field holds no number. The server binding comes back as given.
+    // unchecked or the field holds no number; the server address gets its "/".
     TProjectProperties Properties() const;
+    // Whether the binding, the address, the login or the password was changed.
+    bool BindingChanged() const;
+    // The password typed; empty when the box was not edited (the held one stays).
+    QString Password() const;
+    void ClearPassword();
     // Whether the controls differ from what the dialog was opened with.
     bool IsChanged() const { return !(Properties() == FOriginal); }
 
@@ -38,6 +45,9 @@ public:
     QLineEdit *FileNameEdit() const { return FFileName; }
     QPlainTextEdit *CommentEdit() const { return FComment; }
     QCheckBox *BindingCheck() const { return FBinding; }
+    QLineEdit *ServerAdressEdit() const { return FServerAdress; }
+    QLineEdit *ServerLoginEdit() const { return FServerLogin; }
+    QLineEdit *PasswordEdit() const { return FPassword; }
     QCheckBox *BackUpOnSaveCheck() const { return FBackUpOnSave; }
     QGroupBox *BackUpGroup() const { return FBackUpGroup; }
     QLineEdit *BackUpFolderEdit() const { return FBackUpFolder; }
@@ -65,4 +75,5 @@ private:
     QCheckBox *FDelOld = nullptr;
     QLineEdit *FDelOldDays = nullptr;
     QTreeWidget *FStatistics = nullptr;
+    bool FPasswordEdited = false;
 };

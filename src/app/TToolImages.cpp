@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -121,8 +122,26 @@ void DrawLogo(QPainter &p)
     Node(p, e, 3.2, QColor(0xb0, 0xb7, 0xc0));
 }
 
+// Twelve dots on a ring; the bright one is at Frame, the ones behind it fade.
+void TransferFrame(QPainter &p, int Frame)
+{
+    p.setPen(Qt::NoPen);
+    for (int dot = 0; dot < 12; ++dot) {
+        const int behind = (Frame - dot + 12) % 12;
+        QColor colour(0x2e, 0x7d, 0x32);
+        colour.setAlpha(255 - behind * 18);
+        p.setBrush(colour);
+        const double angle = dot * M_PI / 6.0;
+        p.drawEllipse(QPointF(16 + 11 * std::sin(angle), 16 - 11 * std::cos(angle)), 2.6, 2.6);
+    }
+}
+
 void Draw(QPainter &p, TToolImages::Image image)
 {
+    if (image >= TToolImages::tiTransferFirst && image <= TToolImages::tiTransferLast) {
+        TransferFrame(p, image - TToolImages::tiTransferFirst);
+        return;
+    }
     switch (image) {
     case TToolImages::tiNewProject:
         Page(p);
@@ -346,6 +365,8 @@ void Draw(QPainter &p, TToolImages::Image image)
         break;
     }
     case TToolImages::tiNone:
+    case TToolImages::tiTransferFirst:
+    case TToolImages::tiTransferLast:
         break;
     }
 }

@@ -39,6 +39,9 @@ public:
         tiOffline = 112,
         tiNetError = 113,
         tiOnline = 117,
+        // The frames of the transfer animation, a turning ring of dots.
+        tiTransferFirst = 119,
+        tiTransferLast = 130,
     };
 
     static QIcon Icon(Image image);

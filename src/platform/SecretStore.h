@@ -9,5 +9,8 @@ namespace platform::SecretStore {
 
 QByteArray DirectoryPassword(const QString &uri, const QString &bindDn);
 bool StoreDirectoryPassword(const QString &uri, const QString &bindDn, const QByteArray &password, QString &error);
+// The inventory server's password of a login at a server's base address.
+QByteArray ServerPassword(const QString &server, const QString &login);
+bool StoreServerPassword(const QString &server, const QString &login, const QByteArray &password, QString &error);
 
 } // namespace platform::SecretStore

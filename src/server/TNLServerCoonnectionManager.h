@@ -81,6 +81,11 @@ public:
 
     // --- operations ---
     void DoLogin(const QString &ALognin, const QString &APassword, const QString &ANLServerUrl);
+    // A login with the password held now (a new address or login, the same password).
+    void DoLoginKeepingPassword(const QString &ALognin, const QString &ANLServerUrl)
+    {
+        DoLogin(ALognin, FPassword, ANLServerUrl);
+    }
     // Raise EKorvaneError with the texts above when a transfer cannot start.
     QThread *UploadMap(const QStringList &Guids);
     QThread *DownloadMap(const QStringList &Guids, const QStringList &LocalRes);

@@ -382,7 +382,7 @@ TEST_F(ProjectPropertiesInWindow, ConfirmedChangesAreKeptAndEnableSave)
         EXPECT_EQ(d.DelOldEdit()->text(), QStringLiteral("1"));
         EXPECT_TRUE(d.FileNameEdit()->isReadOnly());
         EXPECT_EQ(d.FileNameEdit()->text(), QString()) << "a project never saved has no file";
-        EXPECT_FALSE(d.BindingCheck()->isEnabled());
+        EXPECT_FALSE(d.BindingCheck()->isChecked());
         return int(QDialog::Accepted);
     });
     EXPECT_FALSE(SaveEnabled()) << "Ok without a change is no change";

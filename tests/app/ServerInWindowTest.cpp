@@ -6,10 +6,17 @@
 #include "MainFormFixture.h"
 
 #include "app/TMainFormServer.h"
+#include "app/TMapPropertiesDialog.h"
+#include "app/TMapRightsTable.h"
+#include "app/TProjectPropertiesDialog.h"
 #include "editor/TGObjEditor.h"
 #include "project/TProject.h"
 #include "server/TNLServerCoonnectionManager.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -118,6 +125,121 @@ TEST_F(ServerInWindowTest, AnUnreachableServerNeverHoldsTheSave)
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_FALSE(map->IsPublished());
     EXPECT_TRUE(map->Title().startsWith(QStringLiteral("Копия - ")));
+}
+
+TEST_F(ServerInWindowTest, ThePropertiesOfAPublishedMapComeFromTheServerWithItsUsers)
+{
+    ASSERT_TRUE(Server.IsRunning()) << Server.Error().toStdString();
+    auto a = BoundForm(QStringLiteral("ivan"), QStringLiteral("pw-ivan"));
+    TGObjEditor *map = a->Maps().first();
+    map->SetIsPublished(true);
+    map->SetForceToAll(true);
+    map->SetFullRight({});
+    map->SetCanWrite({});
+    map->SetCanRead({QStringLiteral("~All~")});
+    a->ShowMap(map, true);
+    a->SetROToolMode(false);
+    ASSERT_FALSE(map->ReadOnly()) << Asked.join(QLatin1Char('\n')).toStdString();
+    map->SetDescription(QStringLiteral("общая"));
+    a->mSaveAs(Dir.filePath(QStringLiteral("a.net")));
+    ASSERT_FALSE(map->IsChanged()) << Asked.join(QLatin1Char('\n')).toStdString();
+
+    // The owner's dialog waits for the lock, the server's record and the user list,
+    // then lets the owner add a user, who gets the read right only.
+    QStringList offered, rows;
+    bool waitedFirst = false, okEnabled = false, publishEnabled = false;
+    a->Hooks().Exec = [&](QDialog &dialog) {
+        auto *props = dynamic_cast<TMapPropertiesDialog *>(&dialog);
+        if (!props)
+            return dialog.exec();
+        waitedFirst = props->WaitingForServer() && !props->OkButton()->isEnabled();
+        if (!QTest::qWaitFor([props] { return !props->WaitingForServer(); }, 10000))
+            return int(QDialog::Rejected);
+        okEnabled = props->OkButton()->isEnabled();
+        publishEnabled = props->PublishCheck()->isEnabled() && props->PublishCheck()->isChecked();
+        props->ChooseUsers = [&](const TValueList &users) {
+            for (int i = 0; i < users.Count(); ++i)
+                offered << users.Names(i);
+            return QStringList{QStringLiteral("OLGA"), QStringLiteral("olga"), QStringLiteral("~All~")};
+        };
+        props->AddUserButton()->click();
+        TMapRightsTable *table = props->RightsTable();
+        for (int i = 0; i < table->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *row = table->topLevelItem(i);
+            rows << row->text(0) + QLatin1Char(':') + QString::number(row->checkState(1) == Qt::Checked) +
+                        QString::number(row->checkState(2) == Qt::Checked) +
+                        QString::number(row->checkState(3) == Qt::Checked);
+        }
+        return int(QDialog::Accepted);
+    };
+    EXPECT_TRUE(a->EditMapProperties(map)) << Asked.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(waitedFirst);
+    EXPECT_TRUE(okEnabled);
+    EXPECT_TRUE(publishEnabled);
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("ivan"), QStringLiteral("olga")}));
+    EXPECT_TRUE(rows.contains(QStringLiteral("OLGA:010"))) << rows.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("Все:010"))) << rows.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(rows.filter(QStringLiteral("olga"), Qt::CaseInsensitive).size(), 1);
+    EXPECT_TRUE(map->CanRead().contains(QStringLiteral("OLGA")));
+    EXPECT_TRUE(map->IsPublished());
+
+    // Olga may read the map now, but it is not hers: her dialog, once the server has
+    // answered, lets her change nothing.
+    auto b = BoundForm(QStringLiteral("olga"), QStringLiteral("pw-olga"));
+    TGObjEditor *copy = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (copy = b->FindMapByGUID(map->GUID())) != nullptr; }, 8000));
+    TMapPropertiesDialog dialog(*copy, b.get());
+    dialog.SetOnLine(true);
+    dialog.AskServer(b->Server().Manager());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.WaitingForServer(); }, 10000));
+    EXPECT_FALSE(dialog.OkButton()->isEnabled());
+    EXPECT_FALSE(dialog.PublishCheck()->isEnabled());
+    EXPECT_TRUE(dialog.TitleEdit()->isReadOnly());
+}
+
+TEST_F(ServerInWindowTest, TheProjectPropertiesBindAndUnbindTheProject)
+{
+    ASSERT_TRUE(Server.IsRunning()) << Server.Error().toStdString();
+    auto form = MakeForm();
+    form->mCreate();
+    TNLServerCoonnectionManager &m = form->Server().Manager();
+    const auto edit = [&form](std::function<void(TProjectPropertiesDialog &)> drive) {
+        form->Hooks().Exec = [drive](QDialog &dialog) {
+            auto *properties = dynamic_cast<TProjectPropertiesDialog *>(&dialog);
+            if (!properties)
+                return dialog.exec();
+            drive(*properties);
+            return int(QDialog::Accepted);
+        };
+        form->PublicAction(QStringLiteral("mProjProp"))->trigger();
+    };
+    QString placeholder = QStringLiteral("unset");
+    edit([&](TProjectPropertiesDialog &d) {
+        placeholder = d.PasswordEdit()->placeholderText();
+        d.BindingCheck()->setChecked(true);
+        d.ServerAdressEdit()->setText(Server.BaseUrl().chopped(1));
+        d.ServerLoginEdit()->setText(QStringLiteral("ivan"));
+        QTest::keyClicks(d.PasswordEdit(), QStringLiteral("pw-ivan"));
+    });
+    EXPECT_TRUE(placeholder.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&m] { return m.OnLine(); }, 10000)) << Asked.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(form->Project().ServerBinding());
+    EXPECT_EQ(form->Project().ServerAdress(), Server.BaseUrl());
+    EXPECT_EQ(form->Project().ServerLogin(), QStringLiteral("ivan"));
+    EXPECT_TRUE(form->PublicAction(QStringLiteral("mSave"))->isEnabled());
+
+    // The held password is shown as hidden, never as text; unbinding ends the session.
+    edit([&](TProjectPropertiesDialog &d) {
+        placeholder = d.PasswordEdit()->placeholderText();
+        EXPECT_TRUE(d.PasswordEdit()->text().isEmpty());
+        d.BindingCheck()->setChecked(false);
+    });
+    EXPECT_EQ(placeholder, QStringLiteral("скрытый пароль"));
+    EXPECT_FALSE(form->Project().ServerBinding());
+    EXPECT_FALSE(m.Enablied());
+    EXPECT_FALSE(m.OnLine());
+    EXPECT_FALSE(form->Server().State().Bound);
 }
 
 #endif

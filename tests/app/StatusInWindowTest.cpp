@@ -383,12 +383,23 @@ TEST_F(StatusInWindow, ConnectionItemShowsTheServerSessionOnlyForABoundProject)
         EXPECT_EQ(navigator->isEnabled(), c.commands != 0);
         EXPECT_EQ(Form->PublicAction(QStringLiteral("mNlImport"))->isEnabled(), c.commands == 1);
     }
-    // While a transfer animates the item it is left alone.
+    // While a transfer runs the item turns through its frames with the action as its
+    // hint, and shows the session again once the transfer is over.
     state.Transferring = true;
+    state.TransferAction = QStringLiteral("Загрузка схемы");
     state.OnLine = true;
     state.OffLineMode = false;
     Form->__UpdateStatusBar();
-    EXPECT_EQ(item->text(), QStringLiteral("Ошибка"));
+    EXPECT_EQ(item->text(), QStringLiteral("Загрузка..."));
+    EXPECT_EQ(item->toolTip(), QStringLiteral("Загрузка схемы"));
+    const int frame = item->property("Image").toInt();
+    EXPECT_TRUE(frame >= 119 && frame <= 130) << frame;
+    QTest::qWait(350);
+    EXPECT_NE(item->property("Image").toInt(), frame);
+    state.Transferring = false;
+    QTest::qWait(250);
+    EXPECT_EQ(item->text(), QStringLiteral("В сети"));
+    EXPECT_EQ(item->property("Image").toInt(), 117);
 }
 
 TEST_F(StatusInWindow, AnIconWithTheDefaultServerLinuxMenuOffersItInViewMode)

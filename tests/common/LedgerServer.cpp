@@ -74,12 +74,13 @@ bool TLedgerServer::AddUser(const TLedgerUser &user)
     return true;
 }
 
-bool TLedgerServer::Start(const QStringList &serveArgs)
+bool TLedgerServer::Start(const QStringList &serveArgs, int port)
 {
+    FServeArgs = serveArgs;
     FProcess = std::make_unique<QProcess>();
     FProcess->setProcessChannelMode(QProcess::SeparateChannels);
     FProcess->start(FBinary, QStringList{QStringLiteral("serve"), QStringLiteral("--db"), DatabasePath(),
-                                         QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")} +
+                                         QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port)} +
                                  serveArgs);
     // The server picks a free port itself and names it on its first line, so
     // no other program can take the port between choosing and binding it.
@@ -109,6 +110,18 @@ bool TLedgerServer::ImportInventory(const QString &csvPath)
     if (run.code != 0)
         FError = QString::fromUtf8(run.err);
     return run.code == 0;
+}
+
+bool TLedgerServer::Restart()
+{
+    const int port = FPort;
+    if (FProcess) {
+        FProcess->kill();
+        FProcess->waitForFinished(5000);
+    }
+    FProcess.reset();
+    FPort = 0;
+    return port > 0 && Start(FServeArgs, port);
 }
 
 void TLedgerServer::Stop()

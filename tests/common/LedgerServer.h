@@ -42,12 +42,16 @@ public:
     // (one column must be nHost); works while the server runs.
     bool ImportInventory(const QString &csvPath);
     void Stop();
+    // Kills the server at once (SIGKILL, mid-request if need be) and starts it
+    // again on the same port and database.
+    bool Restart();
 
 private:
     bool AddUser(const TLedgerUser &user);
-    bool Start(const QStringList &serveArgs);
+    bool Start(const QStringList &serveArgs, int port = 0);
 
     QString FBinary;
+    QStringList FServeArgs;
     std::unique_ptr<QTemporaryDir> FDir;
     std::unique_ptr<QProcess> FProcess;
     int FPort = 0;

@@ -187,4 +187,57 @@ TEST_F(LedgerSharingTest, AMapInEditModeIsNotReplacedUntilItIsLeft)
     EXPECT_EQ(b.Host.Maps[map].Data.FullData(), QByteArray("server version 1 ......"));
 }
 
+TEST_F(LedgerSharingTest, AServerKilledInTheMiddleOfAnUploadLosesNothingOnEitherSide)
+{
+    Instance a, b;
+    ASSERT_TRUE(a.Login(Server, QStringLiteral("ivan"), QStringLiteral("pw-ivan")));
+    const QString map = Guid();
+    a.Host.NewMap(map, QByteArray("committed version"), {});
+    ASSERT_EQ(a.Lock(map), ServerLockReply::lrGrantedNoData);
+    ASSERT_TRUE(a.Upload(map));
+
+    // A big second version: the server dies once part of it has gone out.
+    QByteArray big(24 << 20, '\0');
+    for (int i = 0; i < big.size(); ++i)
+        big[i] = char((i * 2654435761u) >> 13);
+    a.Host.Maps[map].Data.SetFullData(big);
+    bool killed = false;
+    a.F.M().OnUploadProgress = [&](TNLServerCoonnectionManager *, const TTransferProcessInfoData &Info) {
+        if (!killed && Info.FCurrentByteSent > 0 && Info.FCurrentByteSent < Info.FByteTotal)
+            killed = Server.Restart();
+    };
+    a.Finished.clear();
+    a.F.M().UploadMap({map});
+    ASSERT_TRUE(WaitUntil([&] { return !a.Finished.isEmpty(); }, 60000));
+    ASSERT_TRUE(killed) << "the upload ended before the server could be killed";
+    ASSERT_EQ(a.Finished.size(), 1);
+    // The client keeps its version; the server holds one of the two, whole: the
+    // committed one, or the new one where a request was sent again after the restart.
+    EXPECT_EQ(a.Host.Maps[map].Data.FullData(), big);
+    ASSERT_TRUE(Server.IsRunning()) << Server.Error().toStdString();
+    b.F.M().DoLogin(QStringLiteral("olga"), QStringLiteral("pw-olga"), Server.BaseUrl());
+    ASSERT_TRUE(WaitUntil([&] { return b.F.M().OnLine(); }, 30000))
+        << b.F.M().LastSoketError().toStdString() << " " << b.AuthErrors.join(QLatin1Char(' ')).toStdString();
+    const auto fetch = [&b, &map] {
+        b.Host.Maps.remove(map);
+        b.Host.Downloaded.clear();
+        b.F.M().DownloadMap({map}, {});
+        return WaitUntil([&] { return b.Host.Downloaded.contains(map); }, 20000);
+    };
+    ASSERT_TRUE(fetch());
+    const QByteArray onServer = b.Host.Maps[map].Data.FullData();
+    EXPECT_TRUE(onServer == big || onServer == QByteArray("committed version")) << onServer.size() << " bytes";
+
+    // Sent again once the server is back, the new version arrives whole.
+    // The session's failure may have turned A to working offline: A logs in again,
+    // as its user would with "Повторить попытку".
+    a.F.M().OnUploadProgress = nullptr;
+    a.F.M().SetOffLineMode(false);
+    ASSERT_TRUE(a.Login(Server, QStringLiteral("ivan"), QStringLiteral("pw-ivan")));
+    ASSERT_NE(a.Lock(map), ServerLockReply::lrRefused);
+    ASSERT_TRUE(a.Upload(map));
+    ASSERT_TRUE(fetch());
+    EXPECT_EQ(b.Host.Maps[map].Data.FullData(), big);
+}
+
 #endif
