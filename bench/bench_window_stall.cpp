@@ -159,6 +159,8 @@ void BM_WindowSession(benchmark::State &state)
             step.CpuMs = ThreadCpuMs() - cpu;
             step.StallMs = meter.MaxStallMs();
             step.CpuStallMs = meter.MaxCpuStallMs();
+            fprintf(stderr, "  cpu %.1f ms, longest turn %.1f ms cpu, %.1f ms wall\n", step.CpuMs, step.CpuStallMs,
+                    step.StallMs);
             steps.push_back(step);
         };
         const auto previewsDone = [&] { return list->isVisible() && list->Previews()->Idle(); };

@@ -17,6 +17,7 @@
 #include "project/TProjectFile.h"
 #include "project/TProjectOpener.h"
 #include "project/TProjectSaver.h"
+#include "widgets/DeleteInTurns.h"
 #include "widgets/WorkProgress.h"
 
 #include <QAction>
@@ -39,6 +40,8 @@ const QString kProjectExt = QStringLiteral(".net");
 const QString kMapListTitle = QStringLiteral("Схемы включенные в проект");
 const QString kSaveQuestion = QStringLiteral("Текущий проект был изменен, сохранить?");
 const QString kSaveCaption = QStringLiteral("Сохранение проекта");
+// Maps of this many objects on take a turn of the event loop each to free.
+constexpr int kLargeMapObjects = 1000;
 const QString kSavingLabel = QStringLiteral("Сохранение проекта \"%1\"...");
 const QString kOpeningLabel = QStringLiteral("Открытие проекта \"%1\"...");
 
@@ -377,13 +380,18 @@ void TKorvaneMainForm::FreeMaps()
     FPanel3->Clear();
     PutInScrollBox(nullptr);
     FProject->ClearMaps();
-    // The last first, as the maps were made.
+    // The last first, as the maps were made; large ones a turn each.
+    QList<QObject *> large;
     while (!FMaps.isEmpty()) {
         TGObjEditor *map = FMaps.takeLast();
         map->hide();
         map->setParent(nullptr);
-        map->deleteLater();
+        if (map->GObjects()->Count() >= kLargeMapObjects)
+            large.append(map);
+        else
+            map->deleteLater();
     }
+    DeleteInTurns(large);
 }
 
 void TKorvaneMainForm::LendMapsToProject()

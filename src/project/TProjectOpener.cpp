@@ -7,6 +7,12 @@
 #include <QBuffer>
 #include <QTimer>
 
+namespace {
+
+constexpr int kPicturesPollMs = 5;
+
+} // namespace
+
 TProjectOpener::TProjectOpener(TProject &Target, QByteArray Bytes, QObject *Parent)
     : QObject(Parent), FTarget(Target), FBytes(std::move(Bytes)), FStream(std::make_unique<QBuffer>(&FBytes)),
       FAside(Target.CreateAside()), FTimer(new QTimer(this))
@@ -19,7 +25,10 @@ TProjectOpener::TProjectOpener(TProject &Target, QByteArray Bytes, QObject *Pare
     connect(FTimer, &QTimer::timeout, this, &TProjectOpener::RunSlice);
 }
 
-TProjectOpener::~TProjectOpener() = default;
+TProjectOpener::~TProjectOpener()
+{
+    WaitForPictures();
+}
 
 void TProjectOpener::Start(int SliceMs)
 {
@@ -31,13 +40,15 @@ void TProjectOpener::Start(int SliceMs)
 void TProjectOpener::RunToEnd()
 {
     FTimer->stop();
-    while (StepOnce()) {
+    WaitForPictures();
+    while (StepOnce(false)) {
     }
 }
 
 void TProjectOpener::Cancel()
 {
     FTimer->stop();
+    WaitForPictures();
     FEnded = true;
     FSteps.reset();
     FAside.reset();
@@ -67,18 +78,51 @@ void TProjectOpener::RunSlice()
     QElapsedTimer clock;
     clock.start();
     // At least one step a turn; a step is one block or one map.
-    while (StepOnce())
-        if (clock.elapsed() >= FSliceMs) {
+    while (StepOnce(true))
+        if (PicturesPending() || clock.elapsed() >= FSliceMs) {
             emit Progress(Percent());
-            FTimer->start();
+            // The worker is looked after now and then; the loop is free meanwhile.
+            if (!FEnded)
+                FTimer->start(PicturesPending() ? kPicturesPollMs : 0);
             return;
         }
 }
 
-bool TProjectOpener::StepOnce()
+bool TProjectOpener::PicturesPending()
+{
+    if (!FPictures.valid())
+        return false;
+    if (FPictures.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        return true;
+    WaitForPictures();
+    return false;
+}
+
+void TProjectOpener::WaitForPictures()
+{
+    if (FPictures.valid())
+        FStream->seek(FPictures.get());
+}
+
+bool TProjectOpener::StepOnce(bool PictureWorker)
 {
     if (FEnded)
         return false;
+    if (PicturesPending())
+        return true;
+    if (PictureWorker && FSteps->Block() == TProjectReadSteps::rbPictures) {
+        // Copying the pictures out of the file's bytes is most of a large file's reading;
+        // the window goes on meanwhile.
+        FPictures = std::async(std::launch::async, [steps = FSteps.get(), bytes = FBytes, at = FStream->pos()] {
+            QBuffer stream;
+            stream.setData(bytes);
+            stream.open(QIODevice::ReadOnly);
+            stream.seek(at);
+            steps->ReadPictures(stream);
+            return stream.pos();
+        });
+        return true;
+    }
     bool damaged = false;
     try {
         FSteps->Step();

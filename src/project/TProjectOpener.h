@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+#include <future>
 #include <memory>
 
 class QBuffer;
@@ -45,14 +46,19 @@ signals:
 
 private:
     void RunSlice();
-    // One step; false once the reading has ended.
-    bool StepOnce();
+    // One step; false once the reading has ended. PictureWorker: the picture block
+    // goes to a worker thread.
+    bool StepOnce(bool PictureWorker);
+    // The picture block is read by a worker; true while it is at it.
+    bool PicturesPending();
+    void WaitForPictures();
 
     TProject &FTarget;
     QByteArray FBytes;
     std::unique_ptr<QBuffer> FStream;
     std::unique_ptr<TProject> FAside;
     std::unique_ptr<TProjectReadSteps> FSteps;
+    std::future<qint64> FPictures;
     QTimer *FTimer = nullptr;
     int FSliceMs = 20;
     bool FEnded = false;

@@ -25,14 +25,9 @@ void TProjectReadSteps::Step()
 {
     TProject &p = FProject;
     switch (FBlock) {
-    case rbPictures: {
-        QByteArray copy;
-        p.FPicturesRead = StreamIO::Peek(FStream, TGPictureList::StoreMark().size(), copy) == TGPictureList::StoreMark();
-        p.FPictures->ReadFromStream(FStream);
-        FPicturesEnd = FStream.pos();
-        FBlock = rbShablon;
+    case rbPictures:
+        ReadPictures(FStream);
         break;
-    }
     case rbShablon:
         p.FShablon->ReadFromStream(FStream);
         FBlock = rbMapCount;
@@ -56,6 +51,17 @@ void TProjectReadSteps::Step()
     case rbDone:
         break;
     }
+    p.FBlocksRead = FBlock;
+}
+
+void TProjectReadSteps::ReadPictures(QIODevice &Stream)
+{
+    TProject &p = FProject;
+    QByteArray copy;
+    p.FPicturesRead = StreamIO::Peek(Stream, TGPictureList::StoreMark().size(), copy) == TGPictureList::StoreMark();
+    p.FPictures->ReadFromStream(Stream);
+    FPicturesEnd = Stream.pos();
+    FBlock = rbShablon;
     p.FBlocksRead = FBlock;
 }
 

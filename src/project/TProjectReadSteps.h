@@ -23,6 +23,11 @@ public:
     // Reads the next block (or map). Raises EKorvaneError on damage; Block() then
     // stays at the damaged block.
     void Step();
+    // The picture block's step from another device over the same bytes, at the same
+    // position: a worker thread's, since the block is most of a large file. Touches
+    // nothing but the project's own store; the reading goes on at Stream.pos() once
+    // the caller has moved this reader's stream there.
+    void ReadPictures(QIODevice &Stream);
 
 private:
     void ReadRest();
