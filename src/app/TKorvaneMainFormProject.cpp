@@ -235,7 +235,12 @@ void TKorvaneMainForm::OpenProject(const QString &fileName, bool deferred)
     QProgressDialog *progress = WorkProgress::Create(this, kOpeningLabel.arg(QFileInfo(fileName).fileName()), true);
     connect(opener, &TProjectOpener::Progress, progress, &QProgressDialog::setValue);
     connect(opener, &QObject::destroyed, progress, &QWidget::close);
-    connect(progress, &QProgressDialog::canceled, this, [this, opener] { CancelOpening(opener); });
+    // The bar closing at the end of the read says "cancelled" too: only a read still
+    // going is cancelled.
+    connect(progress, &QProgressDialog::canceled, this, [this, opener] {
+        if (FOpening == opener)
+            CancelOpening(opener);
+    });
     opener->Start();
 }
 
