@@ -1,8 +1,8 @@
 #pragma once
 // The large project the benchmarks open and save: about 50 MB, 20 maps of 2,500
-// objects each (every fifth a text, the rest icons with captions and descriptions)
-// and 200 pictures of 150 KiB. Built once per process and written to the temporary
-// folder.
+// objects each (every fifth a text, the rest icons with captions and descriptions),
+// 200 pictures of 150 KiB and 300 templates. Built once per process and written to
+// the temporary folder.
 #include "gobjects/TGIconObject.h"
 #include "gobjects/TGObjectList.h"
 #include "gobjects/TGPictureList.h"
@@ -20,6 +20,7 @@ constexpr int kMaps = 20;
 constexpr int kObjectsPerMap = 2500;
 constexpr int kPictures = 200;
 constexpr int kPictureBytes = 150 * 1024;
+constexpr int kTemplates = 300;
 
 inline QString FilePath()
 {
@@ -48,6 +49,16 @@ inline void FillMap(TProjectMapData &map, int index)
     }
 }
 
+inline void FillTemplates(TGObjectList &templates)
+{
+    for (int i = 0; i < kTemplates; ++i) {
+        auto icon = std::make_unique<TGIconObject>(&templates);
+        icon->SetCaption(QStringLiteral("Шаблон %1").arg(i));
+        icon->SetImageIndex(i % kPictures);
+        templates.Add(std::move(icon));
+    }
+}
+
 // The project in memory, written to FilePath() on first use.
 inline TProject &Project()
 {
@@ -62,6 +73,7 @@ inline TProject &Project()
             rng.fillRange(reinterpret_cast<quint32 *>(bytes.data()), kPictureBytes / 4);
             store.AddOriginalStream(bytes);
         }
+        FillTemplates(p->Shablon());
         for (int m = 0; m < kMaps; ++m) {
             auto map = std::make_unique<TProjectMapData>();
             FillMap(*map, m);

@@ -42,6 +42,9 @@ class TMapListPage;
 class TMainFormServer;
 class TPingScheduler;
 class TProject;
+class TProjectOpener;
+class TProjectSaver;
+class TMapSearch;
 class TThreadMonitor;
 class TUserCommands;
 class TWindowCapTabs;
@@ -112,6 +115,8 @@ public:
     // Find.
     QStringList MakeFindCashe(const QString &findStr) const;
     void FindNext();
+    // Whether a search across the maps is still going on.
+    bool FindRunning() const { return FSearch != nullptr; }
     TFindCombo *FindCombo() const { return FFindCombo; }
     QString FileName() const { return FFileName; }
     QString FileToBeOpened() const { return FFileToBeOpened; }
@@ -127,6 +132,12 @@ public:
     // a project (nothing of it is read then). A damaged project raises EKorvaneError
     // after the window has been put right, keeping the maps read before the damage.
     bool LoadProjectFromStream(QIODevice &stream, bool showMapList);
+    // Project files of this many bytes on are read and written in slices, behind a
+    // progress bar; smaller ones at once.
+    void SetLargeProjectBytes(qint64 bytes) { FLargeProjectBytes = bytes; }
+    // Whether a project file is still being read, or written.
+    bool Opening() const { return FOpening != nullptr; }
+    bool Saving() const { return FSaving != nullptr; }
     // The project commands; a non-empty parameter (a user command's) replaces the dialog.
     void mCreate();
     void mOpen(const QString &param = QString());
@@ -290,6 +301,12 @@ private:
     void LendMapsToProject();
     void TakeMapsFromProject();
     void FillShablonTree();
+    void ProjectFileRead(TProjectOpener *opener, const QString &fullName);
+    void CancelOpening(TProjectOpener *opener);
+    void ProjectFileWritten(TProjectSaver *saver);
+    void FindFinished(TMapSearch *search, TGObjEditor *map, int found);
+    // Frees the open maps and lets read() fill the project, then shows what it holds.
+    void TakeReadProject(const std::function<void()> &read, bool showMapList);
     void ForgetPictureChanges();
     void ProjectSaved();
     void ShowMessages(const QString &caption, const QStringList &messages);
@@ -361,6 +378,10 @@ private:
     std::unique_ptr<TProject> FProject;
     // Editors made while a project is read, the one whose stream broke off among them.
     QList<QPointer<TGObjEditor>> FMapsBeingRead;
+    qint64 FLargeProjectBytes = 4 * 1024 * 1024;
+    TProjectOpener *FOpening = nullptr;
+    TProjectSaver *FSaving = nullptr;
+    TMapSearch *FSearch = nullptr;
     QPointer<QObject> FMenuHost;
     TUserCommands *FUserCommands = nullptr;
     TWindowCapTabs *FWindowCapTabs = nullptr;

@@ -15,13 +15,19 @@
 #include "project/TProject.h"
 #include "project/TProjectBackup.h"
 #include "project/TProjectFile.h"
+#include "project/TProjectOpener.h"
+#include "project/TProjectSaver.h"
+#include "widgets/DeleteInTurns.h"
+#include "widgets/WorkProgress.h"
 
 #include <QAction>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressDialog>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTreeWidget>
@@ -34,6 +40,10 @@ const QString kProjectExt = QStringLiteral(".net");
 const QString kMapListTitle = QStringLiteral("Схемы включенные в проект");
 const QString kSaveQuestion = QStringLiteral("Текущий проект был изменен, сохранить?");
 const QString kSaveCaption = QStringLiteral("Сохранение проекта");
+// Maps of this many objects on take a turn of the event loop each to free.
+constexpr int kLargeMapObjects = 1000;
+const QString kSavingLabel = QStringLiteral("Сохранение проекта \"%1\"...");
+const QString kOpeningLabel = QStringLiteral("Открытие проекта \"%1\"...");
 
 } // namespace
 
@@ -123,17 +133,40 @@ void TKorvaneMainForm::mSave()
     // Published maps go to their server first; the user may keep them as copies.
     if (!FServer->BeforeSave())
         return;
+    if (FSaving)
+        FSaving->Finish();
     LendMapsToProject();
-    try {
-        ShowMessages(TProjectBackup::Caption(), TProjectFile::Save(*FProject, FFileName));
-    } catch (const EKorvaneError &error) {
+    // The bytes are built from the project as it is now, a large one in slices behind
+    // a progress bar, and written on a thread of their own; what changes from here on
+    // wants another save.
+    const bool small = FProject->StreamSizeHint() < FLargeProjectBytes;
+    auto *saver = new TProjectSaver(*FProject, FFileName, QDateTime::currentDateTime(), this);
+    connect(saver, &TProjectSaver::Saved, this, [this, saver] { ProjectFileWritten(saver); });
+    FSaveWanted = false;
+    if (small) {
+        saver->Finish();
+        return;
+    }
+    FSaving = saver;
+    QProgressDialog *progress = WorkProgress::Create(this, kSavingLabel.arg(QFileInfo(FFileName).fileName()), false);
+    connect(saver, &TProjectSaver::Progress, progress, &QProgressDialog::setValue);
+    connect(saver, &TProjectSaver::Saved, progress, &QWidget::close);
+    saver->Start();
+}
+
+void TKorvaneMainForm::ProjectFileWritten(TProjectSaver *saver)
+{
+    FSaving = nullptr;
+    saver->deleteLater();
+    if (!saver->Error().isEmpty()) {
         // Writing the maps marked them saved; the file does not hold them, so the
         // project stays changed.
         FSaveWanted = true;
-        Ask(QMessageBox::Critical, kProgramCaption, error.Message(), QMessageBox::Ok);
+        Ask(QMessageBox::Critical, kProgramCaption, saver->Error(), QMessageBox::Ok);
         UpdateActions();
         return;
     }
+    ShowMessages(TProjectBackup::Caption(), saver->Messages());
     ProjectSaved();
 }
 
@@ -188,18 +221,62 @@ void TKorvaneMainForm::OpenProject(const QString &fileName, bool deferred)
         return;
     }
     const QString fullName = QFileInfo(fileName).absoluteFilePath();
+    // The file is read aside, the open project staying as it is until the read is
+    // over; a small one in this turn, a large one in slices behind a progress bar.
+    const bool small = bytes.size() < FLargeProjectBytes;
+    FMapsBeingRead.clear();
+    auto *opener = new TProjectOpener(*FProject, std::move(bytes), this);
+    connect(opener, &TProjectOpener::Read, this, [this, opener, fullName] { ProjectFileRead(opener, fullName); });
+    if (small) {
+        opener->RunToEnd();
+        return;
+    }
+    FOpening = opener;
+    QProgressDialog *progress = WorkProgress::Create(this, kOpeningLabel.arg(QFileInfo(fileName).fileName()), true);
+    connect(opener, &TProjectOpener::Progress, progress, &QProgressDialog::setValue);
+    connect(opener, &QObject::destroyed, progress, &QWidget::close);
+    // The bar closing at the end of the read says "cancelled" too: only a read still
+    // going is cancelled.
+    connect(progress, &QProgressDialog::canceled, this, [this, opener] {
+        if (FOpening == opener)
+            CancelOpening(opener);
+    });
+    opener->Start();
+}
+
+void TKorvaneMainForm::CancelOpening(TProjectOpener *opener)
+{
+    opener->Cancel();
+    // The maps made for the file go; the open project never saw them.
+    for (const QPointer<TGObjEditor> &map : std::as_const(FMapsBeingRead))
+        if (map) {
+            map->setParent(nullptr);
+            map->deleteLater();
+        }
+    FMapsBeingRead.clear();
+    FOpening = nullptr;
+    opener->deleteLater();
+}
+
+void TKorvaneMainForm::ProjectFileRead(TProjectOpener *opener, const QString &fullName)
+{
+    FOpening = nullptr;
+    const std::unique_ptr<TProjectOpener, void (*)(TProjectOpener *)> done(opener, [](TProjectOpener *o) {
+        o->deleteLater();
+    });
     FRecentFiles->Add(fullName);
     FMapTab->setUpdatesEnabled(false);
     while (FMapTab->count() > 0)
         FMapTab->RemovePage(FMapTab->count() - 1);
     FMapTab->setUpdatesEnabled(true);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-
-    QBuffer stream(&bytes);
-    stream.open(QIODevice::ReadOnly);
     FInternalChange = true;
     try {
-        LoadProjectFromStream(stream, true);
+        TakeReadProject([opener] {
+            opener->Adopt();
+            if (!opener->Error().isEmpty())
+                throw EKorvaneError(opener->Error());
+        }, true);
     } catch (const EKorvaneError &error) {
         FInternalChange = false;
         // What was read stays to be looked at, but it is not that file: saving it must
@@ -220,28 +297,39 @@ void TKorvaneMainForm::OpenProject(const QString &fileName, bool deferred)
 
 bool TKorvaneMainForm::LoadProjectFromStream(QIODevice &stream, bool showMapList)
 {
+    if (stream.peek(TProject::Magic().size()) != TProject::Magic()) {
+        if (showMapList)
+            MapSelectorView();
+        if (TGObjEditor *map = ActiveMap())
+            SetROToolMode(map->ReadOnly());
+        UpdateMapPrewiew();
+        UpdateActions();
+        return false;
+    }
+    FMapsBeingRead.clear();
+    TakeReadProject([this, &stream] { FProject->ReadInPlace(stream); }, showMapList);
+    return true;
+}
+
+void TKorvaneMainForm::TakeReadProject(const std::function<void()> &read, bool showMapList)
+{
     if (showMapList)
         MapSelectorView();
     FMapTab->setUpdatesEnabled(false);
     FPanel3->setUpdatesEnabled(false);
-    bool isProject = false;
     std::exception_ptr failure;
-    if (stream.peek(TProject::Magic().size()) == TProject::Magic()) {
-        isProject = true;
-        NavigatorProjectOpened();
-        FreeMaps();
-        FMapsBeingRead.clear();
-        try {
-            FProject->ReadInPlace(stream);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        TakeMapsFromProject();
-        FillShablonTree();
-        RebuildUserToolBars();
-        if (!failure)
-            FServer->ProjectRead();
+    NavigatorProjectOpened();
+    FreeMaps();
+    try {
+        read();
+    } catch (...) {
+        failure = std::current_exception();
     }
+    TakeMapsFromProject();
+    FillShablonTree();
+    RebuildUserToolBars();
+    if (!failure)
+        FServer->ProjectRead();
 
     FMapTab->setUpdatesEnabled(true);
     if (TGObjEditor *map = ActiveMap())
@@ -253,7 +341,6 @@ bool TKorvaneMainForm::LoadProjectFromStream(QIODevice &stream, bool showMapList
     UpdateActions();
     if (failure)
         std::rethrow_exception(failure);
-    return isProject;
 }
 
 // ---------------------------------------------------------------------------------
@@ -261,6 +348,9 @@ bool TKorvaneMainForm::LoadProjectFromStream(QIODevice &stream, bool showMapList
 
 bool TKorvaneMainForm::SaveChangesFirst()
 {
+    // A save under way ends first: what follows may take the project apart.
+    if (FSaving)
+        FSaving->Finish();
     QAction *save = PublicAction(QStringLiteral("mSave"));
     if (!save->isEnabled())
         return true;
@@ -296,13 +386,18 @@ void TKorvaneMainForm::FreeMaps()
     FPanel3->Clear();
     PutInScrollBox(nullptr);
     FProject->ClearMaps();
-    // The last first, as the maps were made.
+    // The last first, as the maps were made; large ones a turn each.
+    QList<QObject *> large;
     while (!FMaps.isEmpty()) {
         TGObjEditor *map = FMaps.takeLast();
         map->hide();
         map->setParent(nullptr);
-        map->deleteLater();
+        if (map->GObjects()->Count() >= kLargeMapObjects)
+            large.append(map);
+        else
+            map->deleteLater();
     }
+    DeleteInTurns(large);
 }
 
 void TKorvaneMainForm::LendMapsToProject()
@@ -324,6 +419,9 @@ void TKorvaneMainForm::TakeMapsFromProject()
         if (made && !FMaps.contains(made.data()))
             FMaps.append(made.data());
     FMapsBeingRead.clear();
+    // Maps read aside looked their backgrounds up before the store was replaced.
+    for (TGObjEditor *map : std::as_const(FMaps))
+        map->LookUpBackground();
 }
 
 void TKorvaneMainForm::FillShablonTree()
@@ -346,7 +444,6 @@ void TKorvaneMainForm::ForgetPictureChanges()
 
 void TKorvaneMainForm::ProjectSaved()
 {
-    FSaveWanted = false;
     UpdateMapPrewiew();
     FRecentFiles->Add(FFileName);
     UpdateActions();

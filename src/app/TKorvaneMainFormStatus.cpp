@@ -13,6 +13,7 @@
 #include "app/TViewModeMenus.h"
 #include "app/TZoomTrack.h"
 #include "editor/TGObjEditor.h"
+#include "editor/TMapSearch.h"
 #include "gobjects/TAbstractGObject.h"
 #include "gobjects/TGIconObject.h"
 #include "gobjects/TGObjectList.h"
@@ -395,28 +396,28 @@ QStringList TKorvaneMainForm::MakeFindCashe(const QString &findStr) const
 void TKorvaneMainForm::FindNext()
 {
     const QString text = FFindCombo->currentText();
-    if (text.trimmed().isEmpty())
+    if (text.trimmed().isEmpty() || FSearch)
         return;
     if (!FFindCashe)
         FFindCashe = MakeFindCashe(text);
     TGObjEditor *start = ActiveMap();
     if (!start && !FMaps.isEmpty())
         start = FMaps.first();
-    TGObjEditor *map = start;
-    int found = -1;
-    if (map) {
-        const int position = map->FindCursor();
-        if (position >= 0 && position < map->GObjects()->Count())
-            found = map->FindStrings(*FFindCashe);
-        while (found < 0) {
-            map = FMaps.at((FMaps.indexOf(map) + 1) % FMaps.size());
-            map->SetFindCursor(0);
-            if (map == start)
-                break;
-            found = map->FindStrings(*FFindCashe);
-        }
-    }
-    if (found >= 0) {
+    auto *search = new TMapSearch(FMaps, start, *FFindCashe, this);
+    FSearch = search;
+    connect(search, &TMapSearch::Finished, this, [this, search, text](TGObjEditor *map, int found) {
+        FindFinished(search, map, found);
+        FFindDropDownItems.Add(text);
+        FFindCombo->HistoryChanged();
+    });
+    search->Start();
+}
+
+void TKorvaneMainForm::FindFinished(TMapSearch *search, TGObjEditor *map, int found)
+{
+    FSearch = nullptr;
+    search->deleteLater();
+    if (map && found >= 0) {
         TAbstractGObject *object = map->LineOrderObjects().at(size_t(found));
         ShowMap(map, true);
         map->ClearSelection();
@@ -427,8 +428,6 @@ void TKorvaneMainForm::FindNext()
     } else {
         Ask(QMessageBox::Warning, QStringLiteral("Поиск"), QStringLiteral("Не найдено совпадений"), QMessageBox::Ok);
     }
-    FFindDropDownItems.Add(text);
-    FFindCombo->HistoryChanged();
 }
 
 void TKorvaneMainForm::ScrollToSelection(TGObjEditor *map)

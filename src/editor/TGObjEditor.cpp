@@ -43,6 +43,10 @@ TGObjEditor::TGObjEditor(QWidget *AOwner) : QWidget(AOwner)
         if (isVisible())
             RepaintObjects();
     });
+    FFillTimer = new QTimer(this);
+    FFillTimer->setInterval(0);
+    FFillTimer->setSingleShot(true);
+    connect(FFillTimer, &QTimer::timeout, this, [this] { PaintUnpaintedSlice(); });
     HintTimer = new QTimer(this);
     HintTimer->setInterval(1000);
     HintTimer->setSingleShot(true);

@@ -149,6 +149,9 @@ public:
     void DoFullRepain();
     void RepaintObjects();
     void InvalidatePictureIDX();
+    // Looks the background picture up again in a store that was replaced after this
+    // map was read (a project read aside and then taken over).
+    void LookUpBackground();
     void ClearSelection();
     void CancelEdit();
     void CancelAddAction();
@@ -332,6 +335,14 @@ private:
     void EnsureBitmaps();
     void ReleaseBitmaps();
     void PaintFull();
+    // Paints what of FItem is still unpainted within Area (map coordinates): the first
+    // paint of a large map draws the part on screen, the rest follows a band per turn.
+    void PaintUnpainted(const QRect &Area);
+    void PaintUnpaintedSlice();
+    // Paints all that is left, for work that takes FItem as a whole.
+    void CompleteItem();
+    // The part of the map its scroll box shows, in map coordinates (all of it without one).
+    QRect ShownArea() const;
     void PaintPartial();
     void PaintDrag();
     void PaintEditing();
@@ -419,6 +430,9 @@ private:
     bool FObjectsRectValid = false;
     QTimer *UpdeteTimer = nullptr;
     QTimer *HintTimer = nullptr;
+    // What of FItem the objects are not yet painted on, and the timer that paints it.
+    QRegion FUnpainted;
+    QTimer *FFillTimer = nullptr;
     std::vector<TAbstractGObject *> FLineOrderObjectsCash;
     std::vector<TAbstractGObject *> FLineOrderObjectsCashHorizontal;
     bool FLineOrderValid = false;

@@ -12,6 +12,7 @@
 #include "gobjects/TGPictureUser.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
@@ -30,6 +31,11 @@ QRect Inflated(const TRect &r, int d)
 {
     return r.Inflate(d, d).ToQRect();
 }
+
+// The unpainted rest of a map is painted in bands of this height, for about this long
+// per turn of the event loop.
+constexpr int kFillBand = 128;
+constexpr int kFillSliceMs = 12;
 
 } // namespace
 
@@ -91,6 +97,7 @@ void TGObjEditor::EnsureBitmaps()
                                             std::max(1, qRound(client.height() / FZoom)));
     if (FItem.size() != want) {
         FItem = QImage(want, QImage::Format_ARGB32_Premultiplied);
+        FUnpainted = QRegion();
         FItemBg = QImage();
         FUpdateBg = QImage();
         IsInitalDrawning = true;
@@ -101,6 +108,8 @@ void TGObjEditor::EnsureBitmaps()
 
 void TGObjEditor::ReleaseBitmaps()
 {
+    FUnpainted = QRegion();
+    FFillTimer->stop();
     FItem = QImage();
     FItemBg = QImage();
     FUpdateBg = QImage();
@@ -119,17 +128,21 @@ void TGObjEditor::PaintRegion(QImage &Target, const QRegion &Region, bool SkipSe
     const QRect box = Region.boundingRect();
     const TRect tbox = TRect::FromQRect(box);
     FBoundsIndex.Query(tbox.Inflate(1, 1), FQueryBuf);
-    for (int i : FQueryBuf) {
-        if (!Region.intersects(Inflated(FBoundsIndex.Bounds(i), 1)))
-            continue;
-        TAbstractGObject *obj = FGObjects->Items(i);
-        const TGObjectStates st = obj->States();
-        if ((SkipSelected && st.Contains(goSelected)) || (SkipEditing && st.Contains(goEditing)))
-            continue;
-        obj->Paint(p);
-        if (st.Contains(goNeedRepaint))
-            obj->SetStates(obj->States() - goNeedRepaint);
-    }
+    // In the order a whole paint takes them: selected objects last where they go on top.
+    const bool selectedOnTop = !ReadOnly() || FProps.FPushSelectedOnTop;
+    for (int pass = 0; pass < (selectedOnTop ? 2 : 1); ++pass)
+        for (int i : FQueryBuf) {
+            if (!Region.intersects(Inflated(FBoundsIndex.Bounds(i), 1)))
+                continue;
+            TAbstractGObject *obj = FGObjects->Items(i);
+            const TGObjectStates st = obj->States();
+            if ((selectedOnTop && st.Contains(goSelected) != (pass == 1)) || (SkipSelected && st.Contains(goSelected)) ||
+                (SkipEditing && st.Contains(goEditing)))
+                continue;
+            obj->Paint(p);
+            if (st.Contains(goNeedRepaint))
+                obj->SetStates(obj->States() - goNeedRepaint);
+        }
     if (!ReadOnly() && FProps.FShowGrid && FProps.FGridSize > 0)
         TMapRenderer::DrawGrid(p, tbox, FProps.FGridSize);
 }
@@ -137,25 +150,62 @@ void TGObjEditor::PaintRegion(QImage &Target, const QRegion &Region, bool SkipSe
 void TGObjEditor::PaintFull()
 {
     EnsureBitmaps();
-    {
-        QPainter p(&FItem);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(0, 0, FItemBg);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        TMapRenderer::PaintObjects(p, *FGObjects, !ReadOnly() || FProps.FPushSelectedOnTop);
-        if (!ReadOnly() && FProps.FShowGrid && FProps.FGridSize > 0)
-            TMapRenderer::DrawGrid(p, TRect(0, 0, FItem.width(), FItem.height()), FProps.FGridSize);
-    }
+    // What is on screen now; the rest in later turns, or when it comes into view.
+    FUnpainted = QRegion(FItem.rect());
+    PaintUnpainted(ShownArea());
     for (int i = 0; i < FGObjects->Count(); ++i) {
         TAbstractGObject *obj = FGObjects->Items(i);
         if (obj->States().Contains(goNeedRepaint))
             obj->SetStates(obj->States() - goNeedRepaint);
     }
-    RefreshBoundsCache();
     InvalidRects.clear();
     IsInitalDrawning = false;
     FNeedFullRepaint = false;
+    if (!FUnpainted.isEmpty())
+        FFillTimer->start();
     update();
+}
+
+void TGObjEditor::PaintUnpainted(const QRect &Area)
+{
+    const QRegion todo = FUnpainted.intersected(Area);
+    if (todo.isEmpty())
+        return;
+    FUnpainted -= todo;
+    PaintRegion(FItem, todo, false, false);
+}
+
+void TGObjEditor::PaintUnpaintedSlice()
+{
+    // A map put away waits: what comes into view is painted then.
+    if (!isVisible())
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    while (!FUnpainted.isEmpty() && clock.elapsed() < kFillSliceMs) {
+        const QRect next = *FUnpainted.begin();
+        PaintUnpainted(QRect(next.left(), next.top(), next.width(), std::min(next.height(), kFillBand)));
+    }
+    if (!FUnpainted.isEmpty())
+        FFillTimer->start();
+}
+
+void TGObjEditor::CompleteItem()
+{
+    FFillTimer->stop();
+    PaintUnpainted(FItem.rect());
+}
+
+QRect TGObjEditor::ShownArea() const
+{
+    const QScrollArea *box = ScrollBox();
+    if (!box || !isVisible())
+        return FItem.rect();
+    const QRect shown = visibleRegion().boundingRect();
+    if (FZoom == 1.0)
+        return shown;
+    return QRect(int(std::floor(shown.left() / FZoom)) - 1, int(std::floor(shown.top() / FZoom)) - 1,
+                 int(std::ceil(shown.width() / FZoom)) + 3, int(std::ceil(shown.height() / FZoom)) + 3);
 }
 
 void TGObjEditor::PaintPartial()
@@ -166,6 +216,7 @@ void TGObjEditor::PaintPartial()
         region += Inflated(r, 1);
     InvalidRects.clear();
     region &= FItem.rect();
+    region -= FUnpainted;
     if (region.isEmpty())
         return;
     PaintRegion(FItem, region, false, false);
@@ -174,6 +225,7 @@ void TGObjEditor::PaintPartial()
 
 void TGObjEditor::MakeUpdateBg(bool SkipSelected, bool SkipEditing)
 {
+    CompleteItem();
     FUpdateBg = QImage(FItem.size(), FItem.format());
     PaintRegion(FUpdateBg, QRegion(FUpdateBg.rect()), SkipSelected, SkipEditing);
 }
@@ -240,8 +292,10 @@ void TGObjEditor::PaintEditing()
 
 void TGObjEditor::PaintRectSelect()
 {
-    if (FUpdateBg.isNull())
+    if (FUpdateBg.isNull()) {
+        CompleteItem();
         FUpdateBg = FItem.copy();
+    }
     const TRect band(std::min(FMouseDownPos.x(), FLastDrawedPos.x()), std::min(FMouseDownPos.y(), FLastDrawedPos.y()),
                      std::max(FMouseDownPos.x(), FLastDrawedPos.x()), std::max(FMouseDownPos.y(), FLastDrawedPos.y()));
     QRegion changed;
@@ -284,6 +338,7 @@ void TGObjEditor::PaintLineAdd()
 {
     if (FUpdateBg.isNull()) {
         PaintFull();
+        CompleteItem();
         FUpdateBg = FItem.copy();
         FLastDrawedRect = TRect();
     }
@@ -353,6 +408,13 @@ void TGObjEditor::paintEvent(QPaintEvent *event)
     }
     QPainter p(this);
     const QRect target = event->rect();
+    if (!FUnpainted.isEmpty() && !FFillTimer->isActive())
+        FFillTimer->start();
+    if (!FUnpainted.isEmpty())
+        PaintUnpainted(FZoom == 1.0 ? target
+                                    : QRect(int(std::floor(target.x() / FZoom)) - 1, int(std::floor(target.y() / FZoom)) - 1,
+                                            int(std::ceil(target.width() / FZoom)) + 3,
+                                            int(std::ceil(target.height() / FZoom)) + 3));
     if (FZoom == 1.0) {
         p.drawImage(target.topLeft(), FItem, target);
         const QRegion outside = QRegion(target) - QRegion(FItem.rect());
@@ -433,6 +495,16 @@ void TGObjEditor::InvalidatePictureIDX()
     DoFullRepain();
 }
 
+void TGObjEditor::LookUpBackground()
+{
+    const int index = FProps.FBackgroundGUID.isEmpty() ? -1 : UserPictures().GUIDToIdx(FProps.FBackgroundGUID);
+    if (index == FBackgroundIdx)
+        return;
+    // The preview read with the map stays: it was drawn with the right picture.
+    FBackgroundIdx = index;
+    FItemBg = QImage();
+}
+
 QImage TGObjEditor::RenderDetached()
 {
     TMapProperties props = FProps;
@@ -449,6 +521,7 @@ QImage TGObjEditor::GetObjectsNormBitmap()
     ForceResizeFlag = false;
     FRepainting = true;
     PaintFull();
+    CompleteItem();
     FRepainting = false;
     FUpdateBg = QImage();
     return TMapRenderer::ObjectsNormPicture(FItem, ObjectsRect());
@@ -495,6 +568,7 @@ void TGObjEditor::CreateThumbnail()
     } else {
         FRepainting = true;
         PaintFull();
+        CompleteItem();
         FRepainting = false;
         item = FItem;
     }

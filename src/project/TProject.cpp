@@ -11,21 +11,13 @@
 #include "project/BlockRead.h"
 #include "project/TMenuHost.h"
 #include "project/TProjectMapData.h"
+#include "project/TProjectReadSteps.h"
+#include "project/TProjectWriteSteps.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QIODevice>
 #include <QStandardPaths>
-
-namespace {
-
-const QString kOwner = QStringLiteral("TProject");
-// The project file keeps its maps without the editor's selection and hover states.
-constexpr TGObjEditorStreamWriteFlags kMapWriteFlags = gswfNoWriteObjStates;
-// The smallest map stream: a BMP file header and an empty object list.
-constexpr qint64 kMinMapBytes = 14 + 28 + 4;
-
-} // namespace
 
 TProject::TProject() : TProject(TGPictureList::Global()) {}
 
@@ -126,25 +118,10 @@ qint64 TProject::StreamSizeHint() const
 
 qint64 TProject::WriteBlocks(QIODevice &Stream)
 {
-    qint64 n = StreamIO::WriteBytes(Stream, Magic());
-    const qint64 pictures = FPictures->WriteToStream(Stream);
-    n += pictures;
-    n += FShablon->WriteToStream(Stream, true);
-    n += StreamIO::WriteInt32(Stream, qint32(FMaps.size()));
-    for (const auto &map : FMaps)
-        n += map->WriteToStream(Stream, kMapWriteFlags);
-    n += FMenuHost->WriteToStream(Stream);
-    n += FTreeStructs.WriteToStream(Stream);
-    n += FColSets->WriteToStream(Stream);
-    n += StreamIO::WriteBool(Stream, FServerBinding);
-    n += StreamIO::WriteStreamString(Stream, FServerAdress);
-    n += StreamIO::WriteStreamString(Stream, FServerLogin);
-    n += StreamIO::WriteBool(Stream, FBackUpOnSave);
-    n += StreamIO::WriteUInt32(Stream, FBackUpDelOld);
-    n += StreamIO::WriteStreamString(Stream, FBackUpFolder);
-    n += StreamIO::WriteStreamString(Stream, FProjectComment);
-    FStreamSizeWithoutPictures = n - pictures + 1;
-    return n;
+    TProjectWriteSteps steps(*this, Stream);
+    while (!steps.Done())
+        steps.Step();
+    return steps.Written();
 }
 
 qint64 TProject::WriteToStream(QIODevice &Stream)
@@ -166,40 +143,16 @@ bool TProject::ReadFromStream(QIODevice &Stream)
     return true;
 }
 
+std::unique_ptr<TProject> TProject::CreateAside() const
+{
+    return std::unique_ptr<TProject>(new TProject(std::make_unique<TGPictureList>(), *this));
+}
+
 void TProject::ReadBlocks(QIODevice &Stream)
 {
-    QByteArray copy;
-    FPicturesRead = StreamIO::Peek(Stream, TGPictureList::StoreMark().size(), copy) == TGPictureList::StoreMark();
-    FPictures->ReadFromStream(Stream);
-    const qint64 picturesEnd = Stream.pos();
-
-    FShablon->ReadFromStream(Stream);
-
-    const qint32 mapCount = BlockRead::Count(Stream, kMinMapBytes, kOwner);
-    for (qint32 i = 0; i < mapCount; ++i) {
-        std::unique_ptr<TProjectMap> map = CreateMap();
-        map->ReadFromStream(Stream);
-        AddMap(std::move(map));
-    }
-
-    FMenuHost->ReadFromStream(Stream);
-    FTreeStructs.ReadFromStream(Stream);
-    FColSets->ReadFromStream(Stream);
-    FServerBinding = BlockRead::Byte(Stream, kOwner) != 0;
-    FServerAdress = BlockRead::String(Stream, kOwner);
-    FServerLogin = BlockRead::String(Stream, kOwner);
-
-    FHadProperties = StreamIO::BytesLeft(Stream) > 0;
-    if (FHadProperties) {
-        FBackUpOnSave = BlockRead::Byte(Stream, kOwner) != 0;
-        FBackUpDelOld = BlockRead::UInt32(Stream, kOwner);
-        FBackUpFolder = BlockRead::String(Stream, kOwner);
-        FProjectComment = BlockRead::String(Stream, kOwner);
-    }
-    quint8 end = 0;
-    StreamIO::ReadByte(Stream, end);
-    FEndByte = end;
-    FStreamSizeWithoutPictures = Magic().size() + Stream.pos() - picturesEnd;
+    TProjectReadSteps steps(*this, Stream);
+    while (!steps.Done())
+        steps.Step();
 }
 
 void TProject::Adopt(TProject &Read)
@@ -207,6 +160,10 @@ void TProject::Adopt(TProject &Read)
     // The store is process-wide: its content is replaced, not the store itself, by
     // the pictures read aside (moved, not read again); a wrong mark keeps its pictures
     // and, like any read of the store, clears its changed flag.
+    using TBlock = TProjectReadSteps::TBlock;
+    const int reached = Read.FBlocksRead;
+    if (reached == TBlock::rbPictures)
+        return;
     if (Read.FPicturesRead) {
         FPictures->TakeContent(*Read.FPictures);
     } else {
@@ -222,8 +179,13 @@ void TProject::Adopt(TProject &Read)
         templates.push_back(Read.FShablon->Extract(Read.FShablon->Last()));
     for (auto it = templates.rbegin(); it != templates.rend(); ++it)
         FShablon->Add(std::move(*it));
+    if (reached >= TBlock::rbMaps)
+        std::swap(FMaps, Read.FMaps);
+    // Objects looked their pictures up in the store as it was while they were read.
+    TGPictureUser::InvalidateAll();
+    if (reached != TBlock::rbDone)
+        return;
     FColSets->Assign(*Read.FColSets);
-    std::swap(FMaps, Read.FMaps);
     FMenuHost->TakeContent(*Read.FMenuHost);
     std::swap(FTreeStructs, Read.FTreeStructs);
     FServerBinding = Read.FServerBinding;
@@ -236,8 +198,6 @@ void TProject::Adopt(TProject &Read)
     FHadProperties = Read.FHadProperties;
     FStreamSizeWithoutPictures = Read.FStreamSizeWithoutPictures;
     FEndByte = Read.FEndByte;
-    // Objects looked their pictures up in the store as it was while they were read.
-    TGPictureUser::InvalidateAll();
     // The replaced maps and templates go with the reader.
 }
 

@@ -105,16 +105,27 @@ public:
     // so far); the blocks after it keep their values.
     bool ReadInPlace(QIODevice &Stream);
 
+    // Reading aside in steps (see TProjectReadSteps): a project with a store of its own
+    // and this project's map factory and properties, to be read into and then adopted.
+    std::unique_ptr<TProject> CreateAside() const;
+    // Takes over what Read holds: everything, or, after a damaged block, the blocks read
+    // before it, the templates and the maps read so far; the blocks after it keep
+    // their values here.
+    void Adopt(TProject &Read);
+
 private:
+    friend class TProjectReadSteps;
+    friend class TProjectWriteSteps;
     explicit TProject(std::unique_ptr<TGPictureList> OwnPictures, const TProject &Current);
     void ReadBlocks(QIODevice &Stream);
-    void Adopt(TProject &Read);
 
     std::unique_ptr<TGPictureList> FOwnPictures;
     TGPictureList *FPictures;
     // Whether the file's picture block began with the store's mark (a read project
     // only): Adopt then takes its pictures over, else the store keeps its own.
     bool FPicturesRead = false;
+    // How far a read of this project came (a TProjectReadSteps block).
+    int FBlocksRead = 0;
     std::unique_ptr<TGObjectList> FShablon;
     std::vector<std::unique_ptr<TProjectMap>> FMaps;
     std::unique_ptr<TMenuHost> FMenuHost;

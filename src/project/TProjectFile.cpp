@@ -151,20 +151,37 @@ QByteArray TProjectFile::Build(TProject &Project)
     return bytes;
 }
 
-QStringList TProjectFile::Save(TProject &Project, const QString &FileName, const QDateTime &Now)
+TProjectFile::TBackUp TProjectFile::BackUpOf(const TProject &Project)
+{
+    return {Project.BackUpOnSave(), Project.BackUpFolder(), Project.BackUpDelOld()};
+}
+
+QByteArray TProjectFile::BlocksBuffer(const TProject &Project)
 {
     // One byte more for the end byte, added after the backup.
-    QByteArray bytes = ReservedBuffer(BufferSizeFor(Project) + 1);
+    return ReservedBuffer(BufferSizeFor(Project) + 1);
+}
+
+QStringList TProjectFile::StoreBlocks(QByteArray Blocks, const QString &FileName, const TBackUp &BackUp,
+                                      const QDateTime &Now)
+{
+    QStringList messages;
+    // The backup copies the file as it still is on disk: the previous saved version.
+    if (BackUp.On)
+        messages = TProjectBackup::DoBackUp(FileName, BackUp.Folder, BackUp.DelOld, Now);
+    Blocks.append('\0');
+    WriteReplacing(FileName, Blocks);
+    return messages;
+}
+
+QStringList TProjectFile::Save(TProject &Project, const QString &FileName, const QDateTime &Now)
+{
+    QByteArray bytes = BlocksBuffer(Project);
     QBuffer stream(&bytes);
     stream.open(QIODevice::WriteOnly);
     Project.WriteBlocks(stream);
-    QStringList messages;
-    // The backup copies the file as it still is on disk: the previous saved version.
-    if (Project.BackUpOnSave())
-        messages = TProjectBackup::DoBackUp(FileName, Project.BackUpFolder(), Project.BackUpDelOld(), Now);
-    bytes.append('\0');
-    WriteReplacing(FileName, bytes);
-    return messages;
+    stream.close();
+    return StoreBlocks(std::move(bytes), FileName, BackUpOf(Project), Now);
 }
 
 void TProjectFile::WriteReplacing(const QString &FileName, const QByteArray &Bytes)

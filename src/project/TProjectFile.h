@@ -41,6 +41,20 @@ public:
     // leaves the old file where it was.
     static QStringList Save(TProject &Project, const QString &FileName,
                             const QDateTime &Now = QDateTime::currentDateTime());
+    // Where and whether Save keeps the previous version of the file.
+    struct TBackUp
+    {
+        bool On = false;
+        QString Folder;
+        quint32 DelOld = 0;
+    };
+    static TBackUp BackUpOf(const TProject &Project);
+    // Save in two halves, for a window that builds the blocks between the turns of its
+    // event loop: an empty buffer reserved for the blocks, and the rest of the save,
+    // which touches no project and may run on any thread.
+    static QByteArray BlocksBuffer(const TProject &Project);
+    static QStringList StoreBlocks(QByteArray Blocks, const QString &FileName, const TBackUp &BackUp,
+                                   const QDateTime &Now);
     // The buffer reserved for building the project's file: the usual reserve, or the
     // project's expected size when that is more, so that building never regrows it.
     static qint64 BufferSizeFor(const TProject &Project);

@@ -24,7 +24,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
+
+#include <limits>
 
 namespace {
 
@@ -409,4 +414,52 @@ TEST_F(ProjectCommands, DialogsAnswerWhenNoPathIsGivenAndYesOnCloseSaves)
     TProject read(store);
     ASSERT_TRUE(TProjectFile::Open(path, read).Ok);
     EXPECT_EQ(read.Maps(0)->Title(), QStringLiteral("При закрытии"));
+}
+
+TEST_F(ProjectCommands, LargeFilesOpenAndSaveInSlicesAndACancelledOpenKeepsTheOpenProject)
+{
+    const QString first = Dir.filePath(QStringLiteral("first.net"));
+    WriteAll(first, ProjectBytes(1));
+    Form->OpenProject(first, false);
+    ASSERT_EQ(Form->Maps().size(), 1);
+    Asked.clear();
+    const QList<TGObjEditor *> maps = Form->Maps();
+    // Every file counts as large here.
+    Form->SetLargeProjectBytes(0);
+
+    const QString second = Dir.filePath(QStringLiteral("second.net"));
+    WriteAll(second, ProjectBytes(3));
+    Form->OpenProject(second, false);
+    ASSERT_TRUE(Form->Opening());
+    auto *progress = Form->findChild<QProgressDialog *>();
+    ASSERT_NE(progress, nullptr);
+    progress->findChild<QPushButton *>()->click();
+    EXPECT_FALSE(Form->Opening());
+    Settle();
+    EXPECT_EQ(Form->Maps(), maps);
+    EXPECT_EQ(Form->FileName(), first);
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("first - Korvane"));
+    EXPECT_EQ(Form->MapListPage()->Count(), 1);
+    EXPECT_EQ(Form->Shablon().Count(), 1);
+
+    Form->OpenProject(second, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->Opening(); }, 10000));
+    ASSERT_EQ(Form->Maps().size(), 3);
+    EXPECT_EQ(Form->Maps().at(2)->Title(), QStringLiteral("Этаж 3"));
+    EXPECT_EQ(Form->MapListPage()->Count(), 3);
+    EXPECT_EQ(Form->FileName(), second);
+    EXPECT_FALSE(SaveEnabled());
+
+    // Saved in slices, the file holds what a save at once writes.
+    const QString sliced = Dir.filePath(QStringLiteral("sliced.net"));
+    Form->mSaveAs(sliced);
+    EXPECT_TRUE(Form->Saving());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->Saving(); }, 10000));
+    EXPECT_FALSE(SaveEnabled());
+    Form->SetLargeProjectBytes(std::numeric_limits<qint64>::max());
+    const QString atOnce = Dir.filePath(QStringLiteral("at-once.net"));
+    Form->mSaveAs(atOnce);
+    EXPECT_EQ(ReadAll(sliced), ReadAll(atOnce));
+    EXPECT_EQ(Form->FileName(), atOnce);
+    EXPECT_TRUE(Asked.isEmpty()) << Asked.join(QLatin1Char('\n')).toStdString();
 }

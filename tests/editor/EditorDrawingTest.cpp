@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QScrollArea>
+#include <QTest>
 #include <QImage>
 #include <QPainter>
 
@@ -170,4 +171,42 @@ TEST(EditorSizing, AutoSizeFollowsTheScrollBoxAndTheObjects)
     ed->SetZoom(0.5);
     ed->RepaintObjects();
     EXPECT_EQ(ed->Item().size(), QSize(qRound(ed->width() / 0.5), qRound(ed->height() / 0.5)));
+}
+
+// A map larger than its scroll box shows its visible part at once and gets the rest a
+// band per turn of the event loop, or as soon as a part comes into view; every part
+// ends up as a whole paint of the map draws it.
+TEST(EditorDrawing, LargeMapPaintsTheShownPartFirstAndTheRestLater)
+{
+    for (const bool scrollFirst : {false, true}) {
+        SCOPED_TRACE(scrollFirst ? "scrolled before the rest was painted" : "left alone");
+        QScrollArea box;
+        box.resize(220, 160);
+        RegisterEditorTestClasses();
+        auto *ed = new TGObjEditor;
+        box.setWidget(ed);
+        box.show();
+        ed->SetReadOnly(true);
+        auto whole = NewShownEditor(false);
+        for (int i = 0; i < 48; ++i) {
+            const int x = 20 + 70 * (i % 8), y = 15 + 60 * (i / 8);
+            AddBox(*ed, TRect(x, y, x + 40, y + 30));
+            AddBox(*whole, TRect(x, y, x + 40, y + 30));
+        }
+        ed->ResizeMap();
+        whole->resize(ed->size());
+        whole->RepaintObjects();
+        ed->RepaintObjects();
+        const QRect shown = ed->visibleRegion().boundingRect();
+        ASSERT_FALSE(shown.isEmpty());
+        ASSERT_LT(shown.width() * shown.height() * 2, ed->width() * ed->height());
+        EXPECT_EQ(ed->Item().copy(shown), whole->Item().copy(shown));
+        if (scrollFirst) {
+            // Drawn for the screen before any turn of the loop could fill it in.
+            const QRect corner(ed->width() - 100, ed->height() - 80, 100, 80);
+            ed->grab(corner);
+            EXPECT_EQ(ed->Item().copy(corner), whole->Item().copy(corner));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ed->Item() == whole->Item(); }, 5000));
+    }
 }
