@@ -33,7 +33,10 @@ void ShowNumbers(const SnmpValue &value)
 
 void ShowOctets(const SnmpValue &value)
 {
-    if (value.octets.size() > SnmpValue::kMaxOctets)
+    // An identifier is kept as its dotted text: at most ten digits and a dot a component.
+    const qsizetype cap = value.type == SnmpValue::Type::ObjectId ? SnmpValue::kMaxOidComponents * 11
+                                                                   : SnmpValue::kMaxOctets;
+    if (value.octets.size() > cap)
         std::abort();
     switchtext::HexOctets(value.octets);
     switchtext::DateAndTimeText(value.octets);
