@@ -1,20 +1,43 @@
 #include "gobjects/TGArc.h"
 
 #include "gobjects/LinePainter.h"
-#include "gobjects/RoundEven.h"
 
 #include <QPainter>
 #include <QPolygonF>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 const TGObjectClassRegistrar<TGArc> arcRegistrar;
 
-QPoint RoundedDiv(const QPoint &v, double d)
+// File coordinates may lie anywhere in the int range, so their differences need 33
+// bits: they are taken in 64 bits. Every point made from them lies between the two it
+// was made from, and the ends of the range hold it where rounding would step beyond.
+struct TDelta
 {
-    return QPoint(RoundEven(v.x() / d), RoundEven(v.y() / d));
+    qint64 X, Y;
+};
+
+TDelta Between(const QPoint &from, const QPoint &to)
+{
+    return {qint64(to.x()) - from.x(), qint64(to.y()) - from.y()};
+}
+
+TDelta RoundedDiv(const TDelta &v, double d)
+{
+    return {qint64(std::nearbyint(double(v.X) / d)), qint64(std::nearbyint(double(v.Y) / d))};
+}
+
+TDelta TruncatedDiv(const TDelta &v, qint64 d)
+{
+    return {v.X / d, v.Y / d};
+}
+
+QPoint Offset(const QPoint &p, const TDelta &d)
+{
+    return QPoint(TRect::Clamp(p.x() + d.X), TRect::Clamp(p.y() + d.Y));
 }
 
 } // namespace
@@ -50,18 +73,18 @@ void TGArc::AddPoint(const QPoint &Pt)
     if (FHotLine < 0 || FHotLine + 1 >= FPoints.Count()) {
         if (!FPoints.IsEmpty()) {
             const QPoint last = FPoints.Items(FPoints.Count() - 1);
-            const QPoint d = Pt - last;
-            FPoints.Add(last + QPoint(d.x() / 3, d.y() / 3));
-            FPoints.Add(last + RoundedDiv(d, 1.5));
+            const TDelta d = Between(last, Pt);
+            FPoints.Add(Offset(last, TruncatedDiv(d, 3)));
+            FPoints.Add(Offset(last, RoundedDiv(d, 1.5)));
         }
         FPoints.Add(Pt);
         return;
     }
     const QPoint p = FPoints.Items(FHotLine), q = FPoints.Items(FHotLine + 1);
-    const QPoint d = RoundedDiv(q - p, 1.05);
-    FPoints.Insert(FHotLine + 1, p + QPoint(d.x() / 4, d.y() / 4));
-    FPoints.Insert(FHotLine + 2, p + QPoint(d.x() / 2, d.y() / 2));
-    FPoints.Insert(FHotLine + 3, p + RoundedDiv(d, 1.25));
+    const TDelta d = RoundedDiv(Between(p, q), 1.05);
+    FPoints.Insert(FHotLine + 1, Offset(p, TruncatedDiv(d, 4)));
+    FPoints.Insert(FHotLine + 2, Offset(p, TruncatedDiv(d, 2)));
+    FPoints.Insert(FHotLine + 3, Offset(p, RoundedDiv(d, 1.25)));
 }
 
 void TGArc::DeleteHotPoint()

@@ -15,9 +15,6 @@
 
 namespace {
 
-// A shadow larger than this (a huge font from a damaged file) is not made.
-constexpr qint64 MaxShadowPixels = 4096 * 4096;
-
 // What decides how a text is laid out: the text, the font as drawn, the size of the
 // layout rectangle and the format. Not its place, nor its colour.
 struct TBlockKey
@@ -126,7 +123,7 @@ void DrawTextWithShadow(const QString &text, QPainter &canvas, const QRectF &rec
         const QPointF topLeft(double(RoundEven(measured.x())) - grow + shift,
                               double(RoundEven(measured.y())) - grow + shift);
         const QSize size(RoundEven(measured.width()) + 2 * grow, RoundEven(measured.height()) + 2 * grow);
-        if (shadowParam.Shadow.isNull() && qint64(size.width()) * size.height() <= MaxShadowPixels)
+        if (shadowParam.Shadow.isNull() && qint64(size.width()) * size.height() <= MaxTextShadowPixels)
             shadowParam.Shadow = ShadowImage::MakeShadowImage(
                 text, qfont.Get(), stringFormat, size, shadowParam.ShadowSize,
                 shadowParam.ShadowColor, shadowParam.ShadowIntensivity);

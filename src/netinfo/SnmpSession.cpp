@@ -43,56 +43,6 @@ QString SessionError(void *handle)
     return message;
 }
 
-SnmpValue ValueOf(const netsnmp_variable_list *v)
-{
-    SnmpValue value;
-    switch (v->type) {
-    case ASN_INTEGER:
-        value.type = SnmpValue::Type::Integer;
-        value.integer = *v->val.integer;
-        break;
-    case ASN_COUNTER:
-    case ASN_GAUGE:
-    case ASN_UINTEGER:
-        value.type = SnmpValue::Type::Unsigned;
-        value.number = quint32(*v->val.integer);
-        break;
-    case ASN_TIMETICKS:
-        value.type = SnmpValue::Type::TimeTicks;
-        value.number = quint32(*v->val.integer);
-        break;
-    case ASN_COUNTER64:
-        value.type = SnmpValue::Type::Counter64;
-        value.number = (quint64(v->val.counter64->high) << 32) | quint32(v->val.counter64->low);
-        break;
-    case ASN_OCTET_STR:
-    case ASN_OPAQUE:
-        value.type = SnmpValue::Type::OctetString;
-        value.octets = QByteArray(reinterpret_cast<const char *>(v->val.string),
-                                  int(qMin<size_t>(v->val_len, SnmpValue::kMaxOctets)));
-        break;
-    case ASN_OBJECT_ID: {
-        value.type = SnmpValue::Type::ObjectId;
-        SnmpOid oid(v->val.objid, v->val.objid + qMin<size_t>(v->val_len / sizeof(oid), 128));
-        value.octets = snmpoid::Text(oid).toLatin1();
-        break;
-    }
-    case ASN_IPADDRESS:
-        value.type = SnmpValue::Type::IpAddress;
-        if (v->val_len >= 4)
-            value.octets = QStringLiteral("%1.%2.%3.%4")
-                               .arg(v->val.string[0]).arg(v->val.string[1]).arg(v->val.string[2]).arg(v->val.string[3])
-                               .toLatin1();
-        break;
-    case ASN_NULL:
-        break;
-    default:
-        value.type = SnmpValue::Type::Other;
-        break;
-    }
-    return value;
-}
-
 } // namespace
 
 SnmpSession::SnmpSession() = default;
@@ -229,7 +179,7 @@ SnmpSession::Reply SnmpSession::Request(int command, const SnmpOid &requested)
         } else {
             reply.status = Reply::Status::Value;
             reply.oid.assign(v->name, v->name + v->name_length);
-            reply.value = ValueOf(v);
+            reply.value = SnmpValue::FromVariable(v);
         }
     }
     if (response)

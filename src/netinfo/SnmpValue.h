@@ -2,6 +2,8 @@
 #include <QByteArray>
 #include <QString>
 
+struct variable_list;
+
 // One value from an agent, kept in its own type so each column can read it as it
 // needs (octets of a MAC, an unsigned gauge, a text).
 struct SnmpValue
@@ -10,11 +12,16 @@ struct SnmpValue
 
     // Octet strings and texts longer than this are cut: a reply is outside input.
     static constexpr int kMaxOctets = 1024;
+    // Identifiers in a value are cut after this many components.
+    static constexpr int kMaxOidComponents = 128;
 
     Type type = Type::Null;
     qint64 integer = 0;  // Integer
     quint64 number = 0;  // Unsigned (Counter32, Gauge32), TimeTicks, Counter64
     QByteArray octets;   // OctetString; ObjectId and IpAddress as their dotted text
+
+    // The value of one variable of a reply, as the SNMP library decoded it.
+    static SnmpValue FromVariable(const variable_list *variable);
 
     // The value as an SNMP tool prints it plainly: numbers in decimal, strings as
     // text, identifiers and addresses dotted.

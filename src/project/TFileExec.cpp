@@ -1,6 +1,7 @@
 #include "project/TFileExec.h"
 
 #include "core/AnsiCodec.h"
+#include "core/EKorvaneError.h"
 #include "core/StreamIO.h"
 #include "core/TValueList.h"
 #include "project/BlockRead.h"
@@ -126,10 +127,18 @@ QString TFileExec::ShortFormatStr() const
 
 void TFileExec::SetShortFormatStr(const QString &Value)
 {
+    // The short form comes with a map's object, so it may be damaged or hostile: a bad
+    // escape, here or in the parameters nested in it, sets nothing, as a text too short does.
     TValueList list;
-    list.SetURLEncodedINI(AnsiCodec::ToAnsi(Value));
-    if (list.Count() <= 5)
+    TValueList additional;
+    try {
+        list.SetURLEncodedINI(AnsiCodec::ToAnsi(Value));
+        if (list.Count() <= 5)
+            return;
+        additional.SetURLEncodedINI(AnsiCodec::ToAnsi(list.Items(QStringLiteral("AdditionalStrParams"))));
+    } catch (const EKorvaneError &) {
         return;
+    }
     SetCommand(list.Items(QStringLiteral("Commad")));
     SetParam(list.Items(QStringLiteral("Param")));
     SetConsoleRedir(list.Items(QStringLiteral("ConsoleRedir")) == QStringLiteral("1"));
@@ -139,8 +148,7 @@ void TFileExec::SetShortFormatStr(const QString &Value)
     const qint32 show = list.Items(QStringLiteral("ShowCmd")).toInt(&ok);
     SetShowField(ok ? quint32(show) : 0xFFFFFFFFu);
     SetShowUserQuery(list.Items(QStringLiteral("ShowUserQuery")) == QStringLiteral("1"));
-    FAdditionalStrParams->Clear();
-    FAdditionalStrParams->SetURLEncodedINI(AnsiCodec::ToAnsi(list.Items(QStringLiteral("AdditionalStrParams"))));
+    FAdditionalStrParams->Assign(additional);
     FAdditionalFromRead = false;
     Touch();
 }

@@ -3,6 +3,9 @@
 //   build-fuzz/tests/fuzz/make_fuzz_seeds tests/fuzz/seeds
 // A seed starts where a fuzz target reads; the targets that pick their reader by the
 // first byte get that byte in front.
+#include "ZipBytes.h"
+
+#include "core/AnsiCodec.h"
 #include "core/TValueList.h"
 #include "editor/EditorObjectKinds.h"
 #include "editor/MapBmp.h"
@@ -25,6 +28,15 @@
 #include "hosts/THostObjectLink.h"
 #include "platform/Registry.h"
 #include "platform/Rtf.h"
+#include "project/TExecList.h"
+#include "project/TFileExec.h"
+#include "project/TMenuHost.h"
+#include "project/TMenuList.h"
+#include "server/ServerReply.h"
+#include "server/TNLServerMapData.h"
+
+#include <net-snmp/net-snmp-config.h>
+#include <net-snmp/net-snmp-includes.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -308,6 +320,106 @@ void RtfSeeds()
     Put("fuzz_rtf", "formatted.rtf", Rtf::Write(document));
 }
 
+void FillCommands(TExecList &list)
+{
+    TFileExec *ping = list.Add();
+    ping->SetTitle(QStringLiteral("Пинг"));
+    ping->SetCommand(QStringLiteral("ping"));
+    ping->SetParam(QStringLiteral("-c 4 %IP%"));
+    ping->SetConsoleRedir(true);
+    ping->SetHotKey(QStringLiteral("Ctrl+P"));
+    ping->SetShowUserQuery(true);
+    ping->SetUserQuery(QStringLiteral("Сколько раз?"));
+    ping->SetAdditionalStrParam(QStringLiteral("Note"), QStringLiteral("a=b&c"));
+    TFileExec *ssh = list.Add();
+    ssh->SetCommand(QStringLiteral("ssh"));
+    ssh->SetParam(QStringLiteral("%NAME%"));
+    ssh->SetRunFromCMD(true);
+    list.Add()->SetCommand(QStringLiteral(":Refresh"));
+}
+
+void CommandSeeds()
+{
+    TMenuHost host;
+    FillCommands(host.ExecList());
+    TExecList &commands = host.ExecList();
+    host.MenuList().AddCommand(commands.Items(0));
+    host.MenuList().AddSeparator();
+    TMenuList *sub = host.MenuList().AddSubmenu(QStringLiteral("Сервер"));
+    sub->AddCommand(commands.Items(1));
+    sub->AddSubmenu(QStringLiteral("Ещё"))->AddAction(4);
+    host.ToolBars().AddSubmenu(QStringLiteral("Панель"))->AddCommand(commands.Items(2));
+    Put("fuzz_menulist", "menus-and-toolbar", Written([&](QIODevice &s) { host.WriteToStream(s); }));
+    TMenuHost empty;
+    Put("fuzz_menulist", "empty", Written([&](QIODevice &s) { empty.WriteToStream(s); }));
+
+    TExecList list;
+    FillCommands(list);
+    Put("fuzz_execlist", "list", QByteArray(1, '\0') + Written([&](QIODevice &s) { list.WriteToStream(s); }));
+    Put("fuzz_execlist", "short-form", QByteArray(1, '\1') + AnsiCodec::ToAnsi(list.Items(0)->ShortFormatStr()));
+}
+
+void ServerReplySeeds()
+{
+    TNLServerMapData map;
+    map.SetGUID(kPng);
+    map.SetTitle(QStringLiteral("Этаж 2"));
+    map.SetDescription(QStringLiteral("a=b&c d%\r\nnext"));
+    map.SetOwner(QStringLiteral("ivanov"));
+    map.SetEditTimeStamp(QStringLiteral("20261216T230000"));
+    map.SetChangeTime(QStringLiteral("46007.9583"));
+    map.SetFullRights({QStringLiteral("petrov")});
+    map.SetCanRead({TNLServerMapData::AllUsers()});
+    map.SetCanWrite({QStringLiteral("ivanov"), QStringLiteral("petrov")});
+    map.SetRes({kBmp, kJpeg});
+    map.SetForceToAll(true);
+    const QByteArray ok = ServerReply::StatusOk() + "\r\n";
+    const QByteArray props = map.UrlEncodedIni();
+    Put("fuzz_serverreply", "lock-granted", ok + ok + props);
+    Put("fuzz_serverreply", "lock-nodata", ok + ServerReply::StatusNoData() + "\r\n");
+    Put("fuzz_serverreply", "refused", ServerReply::StatusError() + "\r\nЗанято: ivanov\r\n");
+    TValueList maps;
+    maps.Add(kPng, QString::fromUtf8(props));
+    map.SetGUID(kBmp);
+    map.SetForceToAll(false);
+    maps.Add(kBmp, QString::fromUtf8(map.UrlEncodedIni()));
+    Put("fuzz_serverreply", "map-list", ok + maps.URLEncodedINI());
+    Put("fuzz_serverreply", "zip-one-entry", ZipBytes({{"reply.txt", ok + ok + props}}));
+}
+
+// The target's first byte picks the type (its index in the target's table), the rest
+// are the value's bytes as the library keeps them.
+void SnmpValueSeeds()
+{
+    const auto value = [](char kind, const void *bytes, size_t size) {
+        return QByteArray(1, kind) + QByteArray(static_cast<const char *>(bytes), qsizetype(size));
+    };
+    const long number = 1000000000;
+    Put("fuzz_snmpvalue", "integer", value(0, &number, sizeof number));
+    Put("fuzz_snmpvalue", "timeticks", value(3, &number, sizeof number));
+    const counter64 big{0x1, 0x2};
+    Put("fuzz_snmpvalue", "counter64", value(4, &big, sizeof big));
+    Put("fuzz_snmpvalue", "mac", value(5, "\x00\x1a\x2b\x3c\x4d\x5e", 6));
+    // DateAndTime with its zone: 2026-12-16 23:04:36.0 +3:00.
+    Put("fuzz_snmpvalue", "date-and-time", value(5, "\x07\xea\x0c\x10\x17\x04\x24\x00+\x03\x00", 11));
+    Put("fuzz_snmpvalue", "mac-text", value(5, "00:1A:2B:3C:4D:5E", 17));
+    const oid forwarding[] = {1, 3, 6, 1, 2, 1, 17, 4, 3, 1, 2, 0, 26, 43, 60, 77, 94};
+    Put("fuzz_snmpvalue", "oid", value(7, forwarding, sizeof forwarding));
+    Put("fuzz_snmpvalue", "ip-address", value(8, "\x7f\x00\x00\x01", 4));
+}
+
+void VersionFileSeeds()
+{
+    Put("fuzz_versionfile", "version",
+        "<p>Что нового:</p>\r\n"
+        "{7734C7FF-FDE6-4E97-962D-C451AD95404C}1.1\r\n"
+        "{BCC865CC-1E4B-47DD-B175-DCC97B10DEF4}1.1.0.00.00\r\n"
+        "{7A3B647D-B5DA-446B-8A3B-C62660BACA67}http://127.0.0.1:8080/korvane_1.1_amd64.deb\r\n"
+        "{41FD66FB-1818-49DF-8BC5-D314B840B28D}korvane_1.1_amd64.deb\r\n"
+        "{5F0C2B7E-8A41-4C3D-9E6B-2D7A1F4C8B90}e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855\r\n"
+        "<ul><li>исправления</li></ul>\r\n");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -328,6 +440,10 @@ int main(int argc, char **argv)
     LineRecordSeeds();
     ValueListSeeds();
     RegistrySeeds();
+    CommandSeeds();
+    ServerReplySeeds();
+    SnmpValueSeeds();
+    VersionFileSeeds();
     RtfSeeds();
     return gFailed ? 1 : 0;
 }

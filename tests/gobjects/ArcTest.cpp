@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 std::unique_ptr<TGArc> ArcThrough(std::initializer_list<QPoint> pts)
@@ -40,6 +42,41 @@ TEST(Arc, AddPointOnAHotSegmentInsertsThree)
     // D = round(100 / 1.05) = 95: P + 95 div 4, P + 95 div 2, P + round(95 / 1.25).
     EXPECT_EQ(arc.Points().All(), (QVector<QPoint>{{0, 0}, {23, 0}, {47, 0}, {76, 0}, {100, 0},
                                                    {200, 0}, {300, 0}}));
+}
+
+TEST(Arc, PointsMadeFromCoordinatesAtTheEndsOfTheRangeLieBetweenThem)
+{
+    // Differences of such coordinates (a damaged or hostile file) do not fit an int.
+    constexpr int lo = INT_MIN, hi = INT_MAX;
+    const struct
+    {
+        QPoint from, to, third, twoThirds;
+    } appended[] = {
+        {{lo, lo}, {hi, hi}, {-715827883, -715827883}, {715827882, 715827882}},
+        {{hi, 0}, {lo, 0}, {715827882, 0}, {-715827883, 0}},
+        {{0, hi}, {0, lo}, {0, 715827882}, {0, -715827883}},
+    };
+    for (const auto &c : appended) {
+        TGArc arc;
+        arc.AddPoint(c.from);
+        arc.AddPoint(c.to);
+        EXPECT_EQ(arc.Points().All(), (QVector<QPoint>{c.from, c.third, c.twoThirds, c.to})) << c.from.x();
+    }
+
+    // On a hot segment across the whole plane: D = round((q - p) / 1.05) in 64 bits.
+    auto owned = ArcThrough({{lo, hi}, {hi, lo}, {hi, hi}, {hi - 10, hi}});
+    TGArc &arc = *owned;
+    arc.SetStates(TGObjectStates{goEditorMode});
+    arc.MouseDown(mbLeft, 0, 0, -1);
+    ASSERT_EQ(arc.HotLine(), 0);
+    arc.AddPoint({0, 0});
+    EXPECT_EQ(arc.Points().All(), (QVector<QPoint>{{lo, hi},
+                                                   {-1124872388, 1124872387},
+                                                   {-102261127, 102261126},
+                                                   {1124872386, -1124872387},
+                                                   {hi, lo},
+                                                   {hi, hi},
+                                                   {hi - 10, hi}}));
 }
 
 TEST(Arc, HitOnlyOnMapsOpenForEditing)

@@ -106,6 +106,30 @@ TEST(DrawingShadowText, ShadowImageIsTheMeasuredTextGrownAndCached)
     EXPECT_NE(fresh.pixel(measured.topLeft()), qRgb(255, 0, 0));
 }
 
+TEST(DrawingShadowText, NoShadowLargerThanTheLimitIsMade)
+{
+    // Making and blurring a shadow of letters near the largest font size took seconds
+    // and hundreds of megabytes; past the limit the text is drawn plain.
+    const struct
+    {
+        const char *text;
+        int height;
+        bool shadowed;
+    } cases[] = {{"W", -400, true}, {"WW", -1000, true}, {"W", -2000, false}, {"W", -65536, false},
+                 {"WWWW", -2000, false}};
+    for (const auto &c : cases) {
+        TFont font = LabelFont(12);
+        font.SetHeight(c.height);
+        QImage img = Canvas(40, 40);
+        QPainter p(&img);
+        TShadowParam shadow = DefaultShadow();
+        DrawTextWithShadow(QString::fromLatin1(c.text), p, QRectF(0, 0, 1e6, 1e6), 255, shadow, TStringFormat(),
+                           clWhite, font);
+        EXPECT_EQ(!shadow.Shadow.isNull(), c.shadowed) << c.text << c.height;
+        EXPECT_LE(qint64(shadow.Shadow.width()) * shadow.Shadow.height(), MaxTextShadowPixels) << c.text << c.height;
+    }
+}
+
 TEST(DrawingShadowText, TooNarrowRectangleDrawsNothing)
 {
     QImage img = Canvas(40, 40);

@@ -132,6 +132,10 @@ TEST(CommandShortForm, EdgeCases)
                                                "ShowCmd=-2\r\nShowUserQuery=0\r\n"),
          QStringLiteral("a"), 0xFFFFFFFEu, false},
         {"garbage", QStringLiteral("\x01\x02==\r\n\r\n%%%"), QString(), 0, false},
+        // A damaged map's link: neither a crash nor a half-set command.
+        {"bad escape", five + QStringLiteral("ShowUserQuery=%zz\r\n"), QString(), 0, false},
+        {"bad escape in the nested parameters",
+         five + QStringLiteral("ShowUserQuery=0\r\nAdditionalStrParams=UserQuery%3D%25zz\r\n"), QString(), 0, false},
     };
     for (const Case &c : cases) {
         TFileExec exec(nullptr, c.text);
