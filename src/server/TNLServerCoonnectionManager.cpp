@@ -56,10 +56,17 @@ void TNLServerCoonnectionManager::Deatach(TNLServerTransferMapThread *Thread)
     Thread->Deatach();
 }
 
+void TNLServerCoonnectionManager::KeepTracked(TNLServerTransferMapThread *Thread)
+{
+    if (Thread)
+        FThreadList << Thread;
+}
+
 void TNLServerCoonnectionManager::StartPollThread()
 {
     if (!FEnablied || FOffLineMode)
         return;
+    KeepTracked(FMainThread);
     FMainThread = new TNLServerMainThread(this, FPollIntervalMs);
     FMainThread->start();
 }
@@ -68,6 +75,7 @@ void TNLServerCoonnectionManager::StartLoginThread()
 {
     if (!FEnablied)
         return;
+    KeepTracked(FAuthThread);
     FAuthThread = new TloginThread(this);
     FAuthThread->start();
 }
@@ -111,6 +119,7 @@ QThread *TNLServerCoonnectionManager::DownloadMap(const QStringList &Guids, cons
         throw EKorvaneError(BusyText());
     if (!FEnablied || FOffLineMode)
         throw EKorvaneError(NotConnectedText());
+    KeepTracked(FDownloadThread);
     FDownloadThread = new TNLServerDLMapThread(this, Guids, LocalRes);
     FDownloadThread->start();
     return FDownloadThread;

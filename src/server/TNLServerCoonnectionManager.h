@@ -123,6 +123,9 @@ signals:
 
 private:
     void Deatach(TNLServerTransferMapThread *Thread);
+    // A worker about to lose its slot to a new one stays known, so that it is still
+    // detached when the session ends and never reaches a manager that is gone.
+    void KeepTracked(TNLServerTransferMapThread *Thread);
     void StartPollThread();
     void StartLoginThread();
     void ClearSession();

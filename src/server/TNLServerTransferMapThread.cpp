@@ -6,6 +6,7 @@
 #include "server/TWaitHandle.h"
 
 #include <QDateTime>
+#include <QSemaphore>
 
 namespace {
 std::atomic<int> gRunning{0};
@@ -26,7 +27,10 @@ int TNLServerTransferMapThread::Running() { return gRunning.load(); }
 
 void TNLServerTransferMapThread::Deatach()
 {
-    FOwner.store(nullptr);
+    {
+        QMutexLocker lock(&FOwnerLock);
+        FOwner.store(nullptr);
+    }
     requestInterruption();
 }
 
@@ -37,18 +41,33 @@ bool TNLServerTransferMapThread::Terminated() const
 
 bool TNLServerTransferMapThread::HandOver(const std::function<bool(TNLServerCoonnectionManager &)> &Fn)
 {
-    TNLServerCoonnectionManager *owner = FOwner.load();
-    if (!owner)
-        return false;
+    // Releases the waiting worker when the queued call is destroyed: after it ran, or
+    // unrun when the manager went away first (Qt drops the events of a deleted object).
+    struct Release {
+        explicit Release(QSemaphore *Done) : Done(Done) {}
+        Release(const Release &) = delete;
+        Release &operator=(const Release &) = delete;
+        ~Release() { Done->release(); }
+        QSemaphore *Done;
+    };
+    QSemaphore done;
     bool accepted = false;
-    QMetaObject::invokeMethod(
-        owner,
-        [&] {
-            // Checked again here: the main thread may have detached us meanwhile.
-            if (FOwner.load() == owner)
-                accepted = Fn(*owner);
-        },
-        Qt::BlockingQueuedConnection);
+    {
+        QMutexLocker lock(&FOwnerLock);
+        TNLServerCoonnectionManager *owner = FOwner.load();
+        if (!owner)
+            return false;
+        auto release = std::make_shared<Release>(&done);
+        QMetaObject::invokeMethod(
+            owner,
+            [this, owner, &Fn, &accepted, release] {
+                // Checked again here: the main thread may have detached us meanwhile.
+                if (FOwner.load() == owner)
+                    accepted = Fn(*owner);
+            },
+            Qt::QueuedConnection);
+    }
+    done.acquire();
     return accepted;
 }
 
@@ -157,11 +176,10 @@ void TNLServerTransferMapThread::Progress(const QString &Action, int Total, int 
 void TNLServerTransferMapThread::PostProgress()
 {
     FLastPost = QDateTime::currentMSecsSinceEpoch();
-    TNLServerCoonnectionManager *owner = FOwner.load();
-    if (!owner)
-        return;
     const TTransferProcessInfoData copy = TransferProcessInfoData;
-    QMetaObject::invokeMethod(owner, [owner, copy] { owner->ProgressArrived(copy); }, Qt::QueuedConnection);
+    QMutexLocker lock(&FOwnerLock);
+    if (TNLServerCoonnectionManager *owner = FOwner.load())
+        QMetaObject::invokeMethod(owner, [owner, copy] { owner->ProgressArrived(copy); }, Qt::QueuedConnection);
 }
 
 void TNLServerTransferMapThread::Pause(int Ms)

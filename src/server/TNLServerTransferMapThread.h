@@ -2,6 +2,7 @@
 #include "server/TServerLimits.h"
 #include "server/TServerTypes.h"
 
+#include <QMutex>
 #include <QStringList>
 #include <QThread>
 
@@ -62,6 +63,9 @@ protected:
     std::unique_ptr<TNLServerHttp> FIdHTTP;
     std::unique_ptr<TNLServerActions> FActions;
     std::atomic<TNLServerCoonnectionManager *> FOwner;
+    // Held while a call is queued to the owner and while Deatach clears it, so the
+    // manager cannot be destroyed between a worker reading it and posting to it.
+    QMutex FOwnerLock;
     QStringList FGuids;
     TTransferProcessInfoData TransferProcessInfoData;
     TAuthDataRec FAuthDataRec;

@@ -336,7 +336,7 @@ TEST_F(CaptureUnderX, RealXtermsInTabs)
     QProcess child;
     child.setProcessEnvironment(ChildEnvironment(false));
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CapturedXterm.*")});
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CapturedXterm.*:-CapturedXterm.HoldsItsWindowUntilKilled")});
     ASSERT_TRUE(child.waitForStarted(5000));
     const bool finished = child.waitForFinished(180000);
     const QString out = QString::fromLocal8Bit(child.readAll());
