@@ -172,27 +172,26 @@ void TWindowCap::Forget(int Index)
 
 void TWindowCap::CloseWindowParent(QWidget *AParent)
 {
-    const int index = IndexOf(AParent);
-    if (index < 0)
-        return;
-    const quint32 window = FCaptured[size_t(index)].Window;
-    const QPoint at = Watcher().ScreenPosition(window);
-    Forget(index);
-    Watcher().Release(window, at, false);
-    Watcher().KeepAlive(window, false);
-    Watcher().AskToClose(window);
+    if (const quint32 window = GiveBack(AParent, false))
+        Watcher().AskToClose(window);
 }
 
 void TWindowCap::Deatach(QWidget *AParent)
 {
+    GiveBack(AParent, true);
+}
+
+quint32 TWindowCap::GiveBack(QWidget *AParent, bool Show)
+{
     const int index = IndexOf(AParent);
     if (index < 0)
-        return;
+        return 0;
     const quint32 window = FCaptured[size_t(index)].Window;
     const QPoint at = Watcher().ScreenPosition(window);
     Forget(index);
-    Watcher().Release(window, at, true);
+    Watcher().Release(window, at, Show);
     Watcher().KeepAlive(window, false);
+    return window;
 }
 
 void TWindowCap::WindowDestroyed(quint32 Window)

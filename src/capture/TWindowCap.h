@@ -62,6 +62,9 @@ public:
     static bool ClassMatches(const QStringList &Classes, const QString &Instance, const QString &Class);
 
 private:
+    // Takes the page's window out of the page, back on the desktop where it stood
+    // (shown or not); its id, or 0 when the page holds none.
+    quint32 GiveBack(QWidget *AParent, bool Show);
     struct TProcessData;
     struct TCaptured;
     void WindowMapped(quint32 Window);

@@ -187,9 +187,9 @@ X11WindowWatcher::TWindowInfo X11WindowWatcher::Info(quint32 Window)
     if (!F->C)
         return info;
     xcb_connection_t *c = F->C;
-    xcb_res_client_id_spec_t spec{Window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    xcb_res_client_id_spec_t pidQuery{Window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
     if (xcb_res_query_client_ids_reply_t *ids =
-            xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr)) {
+            xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &pidQuery), nullptr)) {
         for (auto it = xcb_res_query_client_ids_ids_iterator(ids); it.rem; xcb_res_client_id_value_next(&it))
             if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
                 xcb_res_client_id_value_value_length(it.data) >= 1)
