@@ -4,7 +4,32 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace testsupport {
+
+namespace {
+// Test processes run side by side, and two namespaces on one /24 would answer for each
+// other's addresses: each prefix is taken under a lock file that lasts as long as the
+// process holds it (the kernel lets go of it if the process dies).
+int LockPrefix(qint64 pid, int &x)
+{
+    for (int i = 0; i < 250; ++i) {
+        x = int((pid + i) % 250);
+        const QByteArray path = QByteArrayLiteral("/tmp/korvane-netns-10.213.") + QByteArray::number(x) + ".lock";
+        const int fd = ::open(path.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return fd;
+        ::close(fd);
+    }
+    x = int(pid % 250);
+    return -1;
+}
+} // namespace
 
 TestNetns::TestNetns()
 {
@@ -12,7 +37,9 @@ TestNetns::TestNetns()
     FName = QStringLiteral("korvtest%1").arg(pid);
     FLocalIf = QStringLiteral("kva%1").arg(pid % 100000);
     FPeerIf = QStringLiteral("kvb%1").arg(pid % 100000);
-    FPrefix = QStringLiteral("10.213.%1").arg(pid % 250);
+    int x = 0;
+    FPrefixLock = LockPrefix(pid, x);
+    FPrefix = QStringLiteral("10.213.%1").arg(x);
     QString error;
     if (!Ip({QStringLiteral("netns"), QStringLiteral("add"), FName}, &error)) {
         FReason = QStringLiteral("cannot create a network namespace (needs root and iproute2): ") + error;
@@ -38,6 +65,8 @@ TestNetns::~TestNetns()
 {
     Ip({QStringLiteral("link"), QStringLiteral("del"), FLocalIf});
     Ip({QStringLiteral("netns"), QStringLiteral("del"), FName});
+    if (FPrefixLock >= 0)
+        ::close(FPrefixLock);
 }
 
 bool TestNetns::Cut()

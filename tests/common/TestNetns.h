@@ -38,6 +38,7 @@ private:
     QString FLocalIf;
     QString FPeerIf;
     QString FPrefix;
+    int FPrefixLock = -1; // held while the prefix is ours
     bool FOk = false;
     QString FReason;
 };
