@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QColorSpace>
+#include <QtEndian>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
@@ -27,9 +28,39 @@ constexpr qint64 MinEntryRecord = 4 + 30 + 4;
 
 QString NewGuid() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
 
+// An uncompressed BMP must hold every row its header claims. Qt's reader would make the
+// whole claimed canvas out of a few bytes (a 20-byte record can claim 9,000,000 × 3
+// pixels), and the picture would then be greyed and scaled pixel by pixel.
+bool BmpRowsMissing(const QByteArray &bytes)
+{
+    constexpr int FileHeader = 14;
+    constexpr int InfoHeaderPart = 20; // size, width, height, planes, bit count, compression
+    if (!bytes.startsWith("BM") || bytes.size() < FileHeader + InfoHeaderPart)
+        return false;
+    const uchar *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const quint32 offBits = qFromLittleEndian<quint32>(p + 10);
+    const quint32 infoSize = qFromLittleEndian<quint32>(p + 14);
+    if (infoSize < 40) // the old core header counts in 16 bits and cannot claim much
+        return false;
+    const qint64 width = qFromLittleEndian<qint32>(p + 18);
+    const qint64 height = qFromLittleEndian<qint32>(p + 22);
+    const qint64 bitCount = qFromLittleEndian<quint16>(p + 28);
+    const quint32 compression = qFromLittleEndian<quint32>(p + 30);
+    constexpr quint32 BiRgb = 0, BiBitfields = 3;
+    if ((compression != BiRgb && compression != BiBitfields) || width <= 0)
+        return false;
+    const qint64 rows = std::abs(height);
+    if (rows == 0)
+        return false;
+    // Some writers leave out the padding of the last row.
+    const qint64 stride = (width * bitCount + 31) / 32 * 4;
+    const qint64 lastRow = (width * bitCount + 7) / 8;
+    return qint64(offBits) + stride * (rows - 1) + lastRow > bytes.size();
+}
+
 QImage Decode(const QByteArray &bytes)
 {
-    if (bytes.isEmpty())
+    if (bytes.isEmpty() || BmpRowsMissing(bytes))
         return QImage();
     QBuffer buffer;
     buffer.setData(bytes);

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <iterator>
+
 namespace {
 
 struct TTag
@@ -26,20 +28,26 @@ const TTag kTags[] = {
 TUpdateVersionFile TUpdateVersionFile::Parse(const QString &Text)
 {
     TUpdateVersionFile file;
-    QStringList lines = Text.split(QLatin1Char('\n'));
-    for (QString &line : lines)
+    // The topmost line of a tag gives its value; every line that is no tag is a note.
+    bool taken[std::size(kTags)] = {};
+    QStringList notes;
+    for (QString line : Text.split(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-    for (int i = int(lines.size()) - 1; i >= 0; --i) {
-        for (const TTag &tag : kTags) {
-            if (lines[i].startsWith(QLatin1String(tag.Text, kTagLength))) {
-                file.*tag.Field = lines[i].mid(kTagLength);
-                lines.removeAt(i);
-                break;
-            }
+        const TTag *found = nullptr;
+        for (const TTag &tag : kTags)
+            if (line.startsWith(QLatin1String(tag.Text, kTagLength)))
+                found = &tag;
+        if (!found) {
+            notes.append(line);
+            continue;
         }
+        const size_t index = size_t(found - kTags);
+        if (!taken[index])
+            file.*found->Field = line.mid(kTagLength);
+        taken[index] = true;
     }
-    file.Notes = lines.join(QLatin1Char('\n'));
+    file.Notes = notes.join(QLatin1Char('\n'));
     return file;
 }
 

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using testsupport::Hex;
@@ -117,6 +118,42 @@ TEST(PictureStore, PlaceholderStandsInForMissingAndBrokenPictures)
     }
     EXPECT_FALSE(store.IsDecoded(0));
     EXPECT_EQ(store.GetItemStream(0).size(), 16);
+}
+
+// A BMP is decoded only when it holds the rows its header claims (the last row may lack
+// its padding): a few bytes claiming a huge canvas are a broken picture, not a canvas.
+TEST(PictureStore, BmpMustHoldTheRowsItClaims)
+{
+    QByteArray bmp;
+    {
+        QImage image(3, 2, QImage::Format_RGB888);
+        image.fill(qRgb(0, 0, 255));
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(image.save(&buffer, "BMP"));
+    }
+    ASSERT_EQ(bmp.size(), 54 + 2 * 12); // 24-bit rows of 9 bytes padded to 12
+    auto withWidth = [&](quint32 width) {
+        QByteArray b = bmp;
+        qToLittleEndian(width, b.data() + 18);
+        return b;
+    };
+    const struct
+    {
+        const char *Name;
+        QByteArray Bytes;
+        bool Decoded;
+    } cases[] = {
+        {"whole", bmp, true},
+        {"last row without padding", bmp.left(bmp.size() - 3), true},
+        {"last row short", bmp.left(bmp.size() - 4), false},
+        {"claims 9,240,580 columns", withWidth(9240580), false},
+    };
+    for (const auto &c : cases) {
+        TGPictureList store;
+        store.AddOriginalStream(c.Bytes, GuidA);
+        EXPECT_EQ(store.Items(0) != TGPictureList::NoPicture(), c.Decoded) << c.Name;
+    }
 }
 
 TEST(PictureStore, AddingAKnownGuidAddsNothing)
