@@ -5,12 +5,20 @@
 
 #include "hosts/TADInfoThread.h"
 #include "hosts/TDirectoryUserTable.h"
+#include "navigator/TDBNavigatorFrame.h"
 #include "navigator/TDBRecordCache.h"
+#include "navigator/TDBRecordModel.h"
 #include "navigator/TDirectoryWriteBack.h"
+#include "navigator/TDirectoryWriteDialog.h"
 #include "navigator/TDirectoryWritePlan.h"
 #include "navigator/TDirectoryWriteReport.h"
 #include "platform/LdapDirectory.h"
 #include "platform/LdapDirectoryWriter.h"
+#include "project/TProject.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
 
 #include "ServerTestSupport.h"
 
@@ -230,7 +238,7 @@ protected:
     static void SetUpTestSuite()
     {
         QString ldif;
-        for (const char *cn : {"Ivanov", "Petrov", "Sidorov", "Kozlov", "Orlov", "Volkov", "Zaitsev", "Popov"})
+        for (const char *cn : {"Ivanov", "Petrov", "Sidorov", "Kozlov", "Orlov", "Volkov", "Zaitsev", "Popov", "Lebedev"})
             ldif += SlapdServer::User(QString::fromLatin1(cn),
                                       QStringLiteral("userPrincipalName: %1@corp.test\ntelephoneNumber: 1\n"
                                                      "department: Old")
@@ -483,4 +491,45 @@ TEST_F(DirectoryWriteTest, TheCommandConfirmsWritesOnAWorkerThreadAndReports)
     nothing.Start();
     ASSERT_EQ(reports.size(), 2);
     EXPECT_TRUE(reports[1].contains(QStringLiteral("pc9, ad_title: "))) << reports[1].toStdString();
+}
+
+TEST_F(DirectoryWriteTest, ThePagesCommandListsTheEditInPlainTextAndWritesIt)
+{
+    ManagerFixture f;
+    TProject project;
+    TDBNavigatorFrame frame(f.M(), project);
+    frame.SetColunSet(QStringLiteral("nUserLogin,ad_title"));
+    frame.Cache().MergeText(QStringLiteral("pc1"), QStringLiteral("nHost=pc1\nnUserLogin=lebedev"));
+    frame.Model().SetListActiveItems({QStringLiteral("pc1")});
+    QAction *action = frame.Action(QStringLiteral("adSaveValues"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), QStringLiteral("Сохранить изменения а AD"));
+    EXPECT_FALSE(action->isEnabled());
+    ASSERT_TRUE(frame.Model().EditCell(0, 1, QStringLiteral("<b>Chief</b>")));
+    EXPECT_TRUE(action->isEnabled());
+
+    TDirectoryWriteBack &command = frame.DirectoryWriteBack();
+    command.LoginSource = Source(Login());
+    QString shown;
+    command.OnConfirm = [&](const QString &Listing) {
+        // The window the user answers: the listing as plain text, markup and all.
+        TDirectoryWriteDialog dialog(&frame, QStringLiteral("<i>intro</i>"), Listing, true);
+        const auto *listing = dialog.findChild<QPlainTextEdit *>(QStringLiteral("listing"));
+        const auto *intro = dialog.findChild<QLabel *>();
+        if (!listing || !intro)
+            return false;
+        EXPECT_EQ(intro->textFormat(), Qt::PlainText);
+        shown = listing->toPlainText();
+        // For a look at the window by hand: KORVANE_DIRWRITE_SHOT=dialog.png.
+        if (const QString shot = qEnvironmentVariable("KORVANE_DIRWRITE_SHOT"); !shot.isEmpty())
+            dialog.grab().save(shot);
+        return true;
+    };
+    QString report;
+    command.OnReport = [&](const QString &Text) { report = Text; };
+    action->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return !report.isEmpty(); }, 30000));
+    EXPECT_TRUE(shown.contains(QStringLiteral("title = \"<b>Chief</b>\""))) << shown.toStdString();
+    EXPECT_EQ(Read("Lebedev", "title"), QStringList{"<b>Chief</b>"});
+    EXPECT_TRUE(frame.Cache().HasChanges());
 }
