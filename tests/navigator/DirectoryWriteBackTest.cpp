@@ -238,7 +238,8 @@ protected:
     static void SetUpTestSuite()
     {
         QString ldif;
-        for (const char *cn : {"Ivanov", "Petrov", "Sidorov", "Kozlov", "Orlov", "Volkov", "Zaitsev", "Popov", "Lebedev"})
+        for (const char *cn : {"Ivanov", "Petrov", "Sidorov", "Kozlov", "Orlov", "Volkov", "Zaitsev", "Popov", "Lebedev", "Morozov",
+                               "Sokolov"})
             ldif += SlapdServer::User(QString::fromLatin1(cn),
                                       QStringLiteral("userPrincipalName: %1@corp.test\ntelephoneNumber: 1\n"
                                                      "department: Old")
@@ -407,6 +408,30 @@ TEST_F(DirectoryWriteTest, AFailingAttributeIsSkippedAndReportedWhileTheOthersAr
     EXPECT_TRUE(text.contains(QStringLiteral("\"%1\" department: ").arg(Dn("Volkov")))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\"%1\" manager: ").arg(Dn("Volkov")))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("pc1, ad_objectSid: "))) << text.toStdString();
+}
+
+TEST_F(DirectoryWriteTest, ProgressCountsEveryAttributeAndCancellingStopsBetweenThem)
+{
+    TInventory inv;
+    inv.Record("pc1", "morozov");
+    inv.Record("pc2", "sokolov");
+    inv.Edit("pc1", "ad_title", "T1");
+    inv.Edit("pc1", "ad_mail", "m@x");
+    inv.Edit("pc2", "ad_title", "T2");
+    const TDirectoryWritePlan plan = TDirectoryWritePlan::Collect(inv.Cache, &FTable);
+    ASSERT_EQ(plan.AttributeCount(), 3);
+    for (const int stopAfter : {3, 1}) {
+        QList<QPair<int, int>> steps;
+        const TDirectoryWriteReport report = TDirectoryWriteReport::Write(
+            plan, Source(Login()), [&](int Done, int Total) { steps << qMakePair(Done, Total); },
+            [&] { return steps.size() >= stopAfter; });
+        EXPECT_EQ(int(report.Written.size()), stopAfter);
+        EXPECT_EQ(report.Cancelled, stopAfter < 3);
+        EXPECT_EQ(steps.size(), stopAfter);
+        EXPECT_EQ(steps.last(), qMakePair(stopAfter, 3));
+        if (stopAfter < 3)
+            EXPECT_TRUE(report.Text(plan).contains(QStringLiteral("Запись прервана."))) << report.Text(plan).toStdString();
+    }
 }
 
 TEST_F(DirectoryWriteTest, HostileValuesAreWrittenAsDataOrRefusedByTheCap)
