@@ -180,8 +180,8 @@ void TDBNavigatorFrame::BuildActions()
 void TDBNavigatorFrame::BuildLayout()
 {
     FToolBar = new QToolBar(this);
-    for (const char *name : {"dbRefresh", "SaveChanges", "adSaveValues", "lPrint", "dbUndo", "dbRedo", "dbTreeStructEdit",
-                             "ListColumnEdit", "lAddItemCopy", "lDeleteItems"})
+    for (const char *name : {"dbRefresh", "SaveChanges", "adSaveValues", "lPrint", "dbUndo", "dbRedo",
+                             "dbTreeStructEdit", "ListColumnEdit", "lAddItemCopy", "lDeleteItems"})
         FToolBar->addAction(Action(QString::fromLatin1(name)));
     // The find box and the column sets on a row of their own, so neither is pushed
     // out of sight by the commands.
