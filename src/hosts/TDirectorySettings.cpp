@@ -31,24 +31,21 @@ TDirectorySettings TDirectorySettings::Read(TSConf &Settings)
     return s;
 }
 
-TADInfoThread::TSource TDirectorySettings::MakeSource() const
+std::optional<platform::DirectoryLogin> TDirectorySettings::MakeLogin() const
 {
-    TADInfoThread::TSource source;
-    if (Base.isEmpty())
-        return source;
     // Without a bind DN or a Kerberos ticket there is no way to sign in (anonymous binds
     // are not used), so the server is not even looked up in DNS.
     const TDirectoryCredentials::TLogin typed = TDirectoryCredentials::Held();
     const QString bindDn = typed.BindDn.isEmpty() ? BindDn : typed.BindDn;
     if (bindDn.isEmpty() && !platform::HasKerberosTicket())
-        return source;
+        return std::nullopt;
     platform::DirectoryLogin login;
     login.uri = Uri;
     if (login.uri.isEmpty()) {
         QString error;
         login.uri = platform::LocateDirectory(DnsServer, Domain, kLocateTimeoutMs, error);
         if (login.uri.isEmpty())
-            return source;
+            return std::nullopt;
     }
     login.bindDn = bindDn;
     login.caFile = CaFile;
@@ -59,7 +56,18 @@ TADInfoThread::TSource TDirectorySettings::MakeSource() const
     // An entry made by hand (secret-tool) may name the server found in DNS.
     if (login.password.isEmpty() && !bindDn.isEmpty() && SecretUri() != login.uri)
         login.password = platform::SecretStore::DirectoryPassword(login.uri, bindDn);
-    source.Directory = std::make_unique<platform::LdapDirectory>(login);
+    return login;
+}
+
+TADInfoThread::TSource TDirectorySettings::MakeSource() const
+{
+    TADInfoThread::TSource source;
+    if (Base.isEmpty())
+        return source;
+    std::optional<platform::DirectoryLogin> login = MakeLogin();
+    if (!login)
+        return source;
+    source.Directory = std::make_unique<platform::LdapDirectory>(std::move(*login));
     source.Base = Base;
     return source;
 }

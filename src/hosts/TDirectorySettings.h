@@ -1,7 +1,10 @@
 #pragma once
 #include "TADInfoThread.h"
+#include "platform/LdapDirectory.h"
 
 #include <QString>
+
+#include <optional>
 
 class TSConf;
 
@@ -23,6 +26,10 @@ struct TDirectorySettings
     // The server a password is filed under in the secret store: DirectoryURI, or the
     // DNS record it is looked up by when that setting is empty.
     QString SecretUri() const;
+    // How to sign in to the directory (server looked up in DNS when not set, password
+    // from what the user typed or the secret store); none when there is no way to sign
+    // in. Meant for a worker thread.
+    std::optional<platform::DirectoryLogin> MakeLogin() const;
     // The source of one pass; looks the server up and fetches the password, so it is
     // meant for the directory thread.
     TADInfoThread::TSource MakeSource() const;

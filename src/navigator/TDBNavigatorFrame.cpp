@@ -14,6 +14,7 @@
 #include "navigator/TDBRecordModel.h"
 #include "navigator/TDBTablePrinter.h"
 #include "navigator/TDBTreePage.h"
+#include "navigator/TDirectoryWriteBack.h"
 #include "project/TProject.h"
 #include "server/TNLServerCoonnectionManager.h"
 
@@ -132,6 +133,8 @@ void TDBNavigatorFrame::BuildActions()
     AddAction(QStringLiteral("dbRefresh"), QStringLiteral("Обновить"), {}, [this] { FSync->RefreshAll(); });
     AddAction(QStringLiteral("SaveChanges"), QStringLiteral("Сохранить"), QKeySequence(Qt::CTRL | Qt::Key_F2),
               [this] { SaveChanges(); });
+    AddAction(QStringLiteral("adSaveValues"), QStringLiteral("Сохранить изменения а AD"), {},
+              [this] { DirectoryWriteBack().Start(); });
     AddAction(QStringLiteral("lPrint"), QStringLiteral("Печать"), {}, [this] { Print(); });
     AddAction(QStringLiteral("lExportPdf"), QStringLiteral("Экспорт в PDF"), {}, [this] { ExportPdf(); });
     AddAction(QStringLiteral("dbTreeStructEdit"), QStringLiteral("Изменить набор страниц дерева"), {},
@@ -177,8 +180,8 @@ void TDBNavigatorFrame::BuildActions()
 void TDBNavigatorFrame::BuildLayout()
 {
     FToolBar = new QToolBar(this);
-    for (const char *name : {"dbRefresh", "SaveChanges", "lPrint", "dbUndo", "dbRedo", "dbTreeStructEdit",
-                             "ListColumnEdit", "lAddItemCopy", "lDeleteItems"})
+    for (const char *name : {"dbRefresh", "SaveChanges", "adSaveValues", "lPrint", "dbUndo", "dbRedo",
+                             "dbTreeStructEdit", "ListColumnEdit", "lAddItemCopy", "lDeleteItems"})
         FToolBar->addAction(Action(QString::fromLatin1(name)));
     // The find box and the column sets on a row of their own, so neither is pushed
     // out of sight by the commands.
@@ -570,6 +573,13 @@ void TDBNavigatorFrame::GridMenu(const QPoint &At)
 // ---------------------------------------------------------------------------------
 // Selection and commands
 
+TDirectoryWriteBack &TDBNavigatorFrame::DirectoryWriteBack()
+{
+    if (!FDirectoryWriteBack)
+        FDirectoryWriteBack = new TDirectoryWriteBack(*FCache, this);
+    return *FDirectoryWriteBack;
+}
+
 QPair<int, int> TDBNavigatorFrame::Selection() const
 {
     return {int(FGrid->selectionModel()->selectedRows().size() > 0
@@ -596,6 +606,7 @@ void TDBNavigatorFrame::UpdateActions()
     const bool cells = FGrid->selectionModel()->hasSelection();
     const QStringList selected = SelectedNames();
     Action(QStringLiteral("SaveChanges"))->setEnabled(FCache->HasChanges());
+    Action(QStringLiteral("adSaveValues"))->setEnabled(FCache->HasChanges());
     Action(QStringLiteral("lPrint"))->setEnabled(FModel->rowCount() > 0);
     Action(QStringLiteral("lExportPdf"))->setEnabled(FModel->rowCount() > 0);
     Action(QStringLiteral("dbUndo"))->setEnabled(FModel->UndoList().CanUndo());

@@ -16,6 +16,7 @@ class TDBNavigatorSync;
 class TDBRecordCache;
 class TDBRecordModel;
 class TDBTreePage;
+class TDirectoryWriteBack;
 class TNLServerCoonnectionManager;
 class TProject;
 class TValueList;
@@ -74,6 +75,8 @@ public:
     void Print();
     void ExportPdf();
     void FindOnMapSelected();
+    // "Сохранить изменения а AD" (made on first use).
+    TDirectoryWriteBack &DirectoryWriteBack();
 
 signals:
     // "Изменить набор страниц дерева": the owner opens the tree structure editor and,
@@ -133,4 +136,5 @@ private:
     bool FKeepList = false;
     bool FForceInvalidateTree = false;
     QString FLastReplyError;
+    TDirectoryWriteBack *FDirectoryWriteBack = nullptr;
 };

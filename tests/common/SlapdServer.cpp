@@ -119,9 +119,47 @@ bool SlapdServer::WriteConfig()
                                            "directory %1/db\n"
                                            "maxsize 1073741824\n")
                                 .arg(dir, kSuffix, kAdminDn, QString::fromLatin1(kAdminPassword))
-                                .toUtf8();
+                                .toUtf8() +
+                            (FTls ? QStringLiteral("TLSCACertificateFile %1/ca.pem\n"
+                                                   "TLSCertificateFile %1/server.pem\n"
+                                                   "TLSCertificateKeyFile %1/server.key\n")
+                                        .arg(dir)
+                                        .toUtf8()
+                                  : QByteArray());
     return FDir.isValid() && QDir().mkpath(dir + QStringLiteral("/db")) &&
            WriteFile(dir + QStringLiteral("/ad.schema"), Schema()) && WriteFile(dir + QStringLiteral("/slapd.conf"), conf);
+}
+
+bool SlapdServer::Openssl(const QStringList &args)
+{
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start(QStringLiteral("openssl"), args);
+    if (openssl.waitForFinished(60000) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0)
+        return true;
+    FError = QStringLiteral("openssl failed: ") + QString::fromUtf8(openssl.readAll());
+    return false;
+}
+
+bool SlapdServer::EnableTls()
+{
+    const auto file = [this](const char *name) { return FDir.filePath(QLatin1String(name)); };
+    const QStringList key = {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                             QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+    if (!WriteFile(file("server.ext"), "subjectAltName=IP:127.0.0.1\n"))
+        return false;
+    FTls = Openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + key +
+                   QStringList{QStringLiteral("-keyout"), file("ca.key"), QStringLiteral("-out"), file("ca.pem"),
+                               QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
+                               QStringLiteral("/CN=Korvane test directory CA")}) &&
+           Openssl(QStringList{QStringLiteral("req")} + key +
+                   QStringList{QStringLiteral("-keyout"), file("server.key"), QStringLiteral("-out"), file("server.csr"),
+                               QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")}) &&
+           Openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), file("server.csr"),
+                    QStringLiteral("-CA"), file("ca.pem"), QStringLiteral("-CAkey"), file("ca.key"),
+                    QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), file("server.pem"),
+                    QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-extfile"), file("server.ext")});
+    return FTls;
 }
 
 bool SlapdServer::Start(const QString &ldif)
@@ -147,11 +185,17 @@ bool SlapdServer::Start(const QString &ldif)
         return false;
     }
     FPort = FreePort();
+    QString listen = Uri() + QLatin1Char('/');
+    if (FTls) {
+        do
+            FTlsPort = FreePort();
+        while (FTlsPort == FPort);
+        listen += QLatin1Char(' ') + LdapsUri() + QLatin1Char('/');
+    }
     FProcess = std::make_unique<QProcess>();
     FProcess->setProcessChannelMode(QProcess::MergedChannels);
     FProcess->start(QStringLiteral("/usr/sbin/slapd"),
-                    {QStringLiteral("-f"), conf, QStringLiteral("-h"), Uri() + QLatin1Char('/'), QStringLiteral("-d"),
-                     QStringLiteral("0")});
+                    {QStringLiteral("-f"), conf, QStringLiteral("-h"), listen, QStringLiteral("-d"), QStringLiteral("0")});
     if (!FProcess->waitForStarted(10000) || !WaitForPort(20000)) {
         FError = QStringLiteral("slapd did not start: ") + QString::fromUtf8(FProcess->readAll());
         Stop();

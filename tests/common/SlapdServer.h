@@ -24,6 +24,11 @@ public:
     SlapdServer(const SlapdServer &) = delete;
     SlapdServer &operator=(const SlapdServer &) = delete;
 
+    // Before Start: the server also speaks TLS (StartTLS on Uri(), and LdapsUri()) with
+    // a certificate for 127.0.0.1 signed by a CA made here (CaFile()); false when
+    // openssl could not make them.
+    bool EnableTls();
+
     // Loads the entries (LDIF, without the suffix and OU=Staff, which exist already)
     // and starts the server; false with Error() when it cannot.
     bool Start(const QString &ldif);
@@ -34,6 +39,8 @@ public:
 
     QString Uri() const { return QStringLiteral("ldap://127.0.0.1:%1").arg(FPort); }
     int Port() const { return FPort; }
+    QString LdapsUri() const { return QStringLiteral("ldaps://127.0.0.1:%1").arg(FTlsPort); }
+    QString CaFile() const { return FDir.filePath(QStringLiteral("ca.pem")); }
     QString Error() const { return FError; }
 
     // A port on 127.0.0.1 nobody listens on right now.
@@ -43,11 +50,14 @@ public:
 
 private:
     bool WriteConfig();
+    bool Openssl(const QStringList &args);
     bool WaitForPort(int timeoutMs) const;
 
     QTemporaryDir FDir;
     std::unique_ptr<QProcess> FProcess;
     int FPort = 0;
+    int FTlsPort = 0;
+    bool FTls = false;
     QString FError;
 };
 

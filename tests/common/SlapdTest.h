@@ -12,11 +12,11 @@ namespace testsupport {
 class SlapdTest : public ::testing::Test
 {
 protected:
-    static void StartServer(const QString &ldif)
+    static void StartServer(const QString &ldif, bool tls = false)
     {
         server = new SlapdServer;
         reason.clear();
-        if (!server->Start(ldif))
+        if ((tls && !server->EnableTls()) || !server->Start(ldif))
             reason = server->Error();
     }
     static void StopServer()
