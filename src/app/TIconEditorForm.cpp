@@ -1,7 +1,6 @@
 #include "app/TIconEditorForm.h"
 
-#include "app/TShellHooks.h"
-#include "app/TTextEditTools.h"
+#include "commands/TCommandFieldMenu.h"
 #include "core/EKorvaneError.h"
 #include "core/TSConf.h"
 #include "editor/TGObjEditor.h"
@@ -13,6 +12,8 @@
 #include "gobjects/TGTextObject.h"
 #include "hosts/THostObjectLink.h"
 #include "platform/Rtf.h"
+#include "widgets/TShellHooks.h"
+#include "widgets/TTextEditTools.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QCheckBox>
@@ -116,7 +117,7 @@ TIconEditorForm::TIconEditorForm(TAbstractGObject &object, TShellHooks &hooks, Q
     FHint = new QTextEdit;
     FHint->setObjectName(QStringLiteral("HintText"));
     Rtf::LoadText(object.Hint(), *FHint->document());
-    TTextEditTools::AttachPlaceholders(*FHint);
+    TTextEditTools::AttachPlaceholders(*FHint, TCommandFieldMenu::AddHostTemplates);
     FPages->addTab(TextPage(FHint, TTextEditTools::ForRich(*FHint, FHooks, nullptr)),
                    QStringLiteral("Всплывающая подсказка"));
     FPages->setCurrentIndex(0);
@@ -160,8 +161,8 @@ QWidget *TIconEditorForm::MakeIconPage()
 
     FCaption = MultiLine(QStringLiteral("IconCaption"), page);
     FDescription = MultiLine(QStringLiteral("IconDescription"), page);
-    TTextEditTools::AttachPlaceholders(*FCaption);
-    TTextEditTools::AttachPlaceholders(*FDescription);
+    TTextEditTools::AttachPlaceholders(*FCaption, TCommandFieldMenu::AddHostTemplates);
+    TTextEditTools::AttachPlaceholders(*FDescription, TCommandFieldMenu::AddHostTemplates);
     auto *note = new QLabel(QStringLiteral("Поля выше могут содержать специальные символы, которые будут заменены "
                                            "значениями полученными при опросе узла во время работы программы."),
                             page);

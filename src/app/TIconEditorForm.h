@@ -1,5 +1,5 @@
 #pragma once
-#include "app/TObjectLinkPage.h"
+#include "commands/TObjectLinkPage.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -3,9 +3,9 @@
 #include "app/TFindHistory.h"
 #include "app/TMapTabStrip.h"
 #include "app/TProjectProperties.h"
-#include "app/TShellHooks.h"
 #include "gobjects/TColor.h"
 #include "gobjects/TGInput.h"
+#include "widgets/TShellHooks.h"
 
 #include <QList>
 #include <QMainWindow>

@@ -2,8 +2,8 @@
 
 #include "app/TPublicCommands.h"
 #include "app/TToolImages.h"
-#include "app/TViewModeMenus.h"
 #include "commands/TUserCommands.h"
+#include "commands/TViewModeMenus.h"
 #include "editor/TGObjEditor.h"
 #include "gobjects/TAbstractGObject.h"
 #include "hosts/THostObjectLink.h"

@@ -7,7 +7,6 @@
 #include "alerts/THistoryStore.h"
 #include "alerts/THistoryWindow.h"
 #include "app/TKorvaneMainForm.h"
-#include "app/TShellHooks.h"
 #include "core/TSConf.h"
 #include "alerts/MapVectorExport.h"
 #include "editor/TIPObjHint.h"
@@ -20,6 +19,7 @@
 #include "hosts/THostObjectLink.h"
 #include "hosts/TPingScheduler.h"
 #include "widgets/TAppTheme.h"
+#include "widgets/TShellHooks.h"
 
 #include <QActionGroup>
 #include <QApplication>

@@ -1,8 +1,6 @@
 #include "app/TMainFormServer.h"
 
-#include "app/TAuthForm.h"
 #include "app/TKorvaneMainForm.h"
-#include "app/TTransferStatus.h"
 #include "app/TWindowMapHost.h"
 #include "core/EKorvaneError.h"
 #include "core/TextUtils.h"
@@ -12,9 +10,11 @@
 #include "project/TProject.h"
 #include "server/ServerAddress.h"
 #include "server/ServerLockReply.h"
+#include "server/TAuthForm.h"
 #include "server/TNLServerCoonnectionManager.h"
 #include "server/TNLServerMapData.h"
 #include "server/TServerMapsBinding.h"
+#include "server/TTransferStatus.h"
 #include "server/WipeText.h"
 
 namespace {

@@ -1,9 +1,6 @@
 #include "app/TMapPropertiesDialog.h"
 
-#include "app/TDialogButtons.h"
-#include "app/TMapRightsTable.h"
 #include "app/TToolImages.h"
-#include "app/TUserChoiceDialog.h"
 #include "core/TValueList.h"
 #include "editor/TGObjEditor.h"
 #include "gobjects/TAbstractGObject.h"
@@ -11,8 +8,11 @@
 #include "gobjects/TGPictureList.h"
 #include "server/ServerLockReply.h"
 #include "server/ServerReply.h"
+#include "server/TMapRightsTable.h"
 #include "server/TNLServerCoonnectionManager.h"
 #include "server/TNLServerMapData.h"
+#include "server/TUserChoiceDialog.h"
+#include "widgets/TDialogButtons.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

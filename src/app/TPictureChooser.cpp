@@ -1,8 +1,8 @@
 #include "app/TPictureChooser.h"
 
-#include "app/TShellHooks.h"
 #include "core/EKorvaneError.h"
 #include "gobjects/TGPictureList.h"
+#include "widgets/TShellHooks.h"
 
 #include <QBuffer>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 #include "app/TProjectPropertiesDialog.h"
 
-#include "app/TDialogButtons.h"
 #include "server/ServerAddress.h"
+#include "widgets/TDialogButtons.h"
 
 #include "widgets/FolderPicker.h"
 

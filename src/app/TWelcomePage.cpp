@@ -1,7 +1,7 @@
 #include "app/TWelcomePage.h"
 
-#include "app/TPathEllipsis.h"
 #include "app/TWelcomeLink.h"
+#include "widgets/TPathEllipsis.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 #include "app/TCommandRules.h"
 #include "app/TEditCommands.h"
 #include "app/TFindCombo.h"
-#include "app/TViewModeMenus.h"
+#include "commands/TViewModeMenus.h"
 #include "editor/TGObjEditor.h"
 #include "gobjects/TGIconObject.h"
 #include "gobjects/TGObjectList.h"

@@ -1,9 +1,8 @@
 #include "MainFormFixture.h"
 
 #include "app/TIconEditorForm.h"
-#include "app/TObjectLinkPage.h"
-#include "app/TTextEditTools.h"
 #include "commands/TFileExecSelector.h"
+#include "commands/TObjectLinkPage.h"
 #include "editor/TGObjEditor.h"
 #include "gobjects/TGIconObject.h"
 #include "gobjects/TGObjectList.h"
@@ -28,9 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QToolBar>
-#include <QToolButton>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -446,26 +443,6 @@ TEST_F(ObjectProperties, PagesOfEachKindCarryTheirToolsAndMenus)
     }));
 }
 
-TEST(ObjectTextFiles, SaveAndOpenKeepTheText)
-{
-    QTemporaryDir dir;
-    QTextEdit rich;
-    rich.setHtml(QStringLiteral("<b>Жирный</b> и простой"));
-    QPlainTextEdit plain;
-    for (const char *name : {"a.rtf", "a.txt"}) {
-        SCOPED_TRACE(name);
-        const QString file = dir.filePath(QString::fromLatin1(name));
-        ASSERT_TRUE(TTextEditTools::SaveFile(file, rich));
-        QTextEdit back;
-        ASSERT_TRUE(TTextEditTools::LoadFile(file, back));
-        EXPECT_EQ(back.toPlainText(), QStringLiteral("Жирный и простой"));
-        ASSERT_TRUE(TTextEditTools::LoadFile(file, plain));
-        EXPECT_EQ(plain.toPlainText(), QStringLiteral("Жирный и простой")) << "RTF opened as its plain text";
-    }
-    EXPECT_FALSE(TTextEditTools::LoadFile(dir.filePath(QStringLiteral("missing.rtf")), plain));
-    EXPECT_FALSE(TTextEditTools::SaveFile(dir.filePath(QStringLiteral("no/such/folder.txt")), plain));
-}
-
 // Without an editor the window applies through the object itself.
 TEST_F(ObjectProperties, AppliesWithoutAnEditor)
 {
@@ -492,28 +469,4 @@ TEST_F(ObjectProperties, AppliesWithoutAnEditor)
     rtf.RtfEdit()->setPlainText(QStringLiteral("новый"));
     rtf.Apply(nullptr);
     EXPECT_EQ(frame.RTF()->toPlainText(), QStringLiteral("новый"));
-}
-
-// The capture button tells the user what to do, then appends the picked class with
-// the one separator the capture reads; a cancelled pick adds nothing.
-TEST_F(ObjectProperties, PickedWindowClassesJoinTheList)
-{
-    QStringList picks = {QStringLiteral("XTerm"), QString(), QStringLiteral("Gedit")};
-    TObjectLinkPage::TContext context;
-    context.PickWindowClass = [&](QWidget *, std::function<void(const QString &)> done) { done(picks.takeFirst()); };
-    TShellHooks hooks = Form->Hooks();
-    TObjectLinkPage page(hooks, context);
-    page.SetLink(ShortForm([](TFileExec &e) {
-        e.SetCommand(QStringLiteral("xterm"));
-        e.SetTabRedirect(true);
-    }));
-    ASSERT_TRUE(page.CaptureButton()->isEnabled());
-    Asked.clear();
-    for (int i = 0; i < 3; ++i)
-        page.CaptureButton()->click();
-    EXPECT_EQ(page.ClassEdit()->text(), QStringLiteral("XTerm,Gedit"));
-    ASSERT_EQ(Asked.size(), 3);
-    EXPECT_EQ(Asked.first(), QStringLiteral("Обзор окон|Наведите указатель мыши на заголовок окна которое вы желаеете "
-                                             "захватить и нажмите \"Ctrl\""));
-    EXPECT_EQ(TFileExec(nullptr, page.Link()).CapWNDClass(), QStringLiteral("XTerm,Gedit"));
 }

@@ -7,10 +7,10 @@
 
 #include "app/TMainFormServer.h"
 #include "app/TMapPropertiesDialog.h"
-#include "app/TMapRightsTable.h"
 #include "app/TProjectPropertiesDialog.h"
 #include "editor/TGObjEditor.h"
 #include "project/TProject.h"
+#include "server/TMapRightsTable.h"
 #include "server/TNLServerCoonnectionManager.h"
 
 #include <QAction>

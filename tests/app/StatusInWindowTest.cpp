@@ -1,10 +1,10 @@
 #include "MainFormFixture.h"
+#include "SampleUserSources.h"
 
 #include "app/TCommandRules.h"
-#include "app/TFindCashe.h"
 #include "app/TFindCombo.h"
 #include "app/TStyleControls.h"
-#include "app/TViewModeMenus.h"
+#include "commands/TViewModeMenus.h"
 #include "core/TValueList.h"
 #include "editor/TGObjEditor.h"
 #include "gobjects/TGIconObject.h"
@@ -229,34 +229,6 @@ TEST_F(StatusInWindow, FindInOneMapReportsAfterTheLastMatchAndThenStartsOver)
     EXPECT_EQ(map->SelectedCount(), 1);
 }
 
-namespace {
-
-class FakeDirectory : public THostDirectorySource
-{
-public:
-    bool HasUser(const QString &) const override { return false; }
-    bool FindValue(const QString &, const QString &, QString &) const override { return false; }
-    void ForEachUser(const TUserVisitor &Visit) const override
-    {
-        Visit(QStringLiteral("ivanov"), {QStringLiteral("Иванов Пётр"), QStringLiteral("Бухгалтерия")});
-        Visit(QStringLiteral("petrov"), {QStringLiteral("Петров Иван"), QStringLiteral("Склад")});
-    }
-};
-
-class FakeInventory : public THostInventorySource
-{
-public:
-    bool FindValue(const QString &, const QString &, QString &) const override { return false; }
-    void ForEachRecord(const TRecordVisitor &Visit) const override
-    {
-        Visit(QStringLiteral("pc-17"), QStringLiteral("IVANOV"), {QStringLiteral("pc-17"), QStringLiteral("IVANOV")});
-        Visit(QStringLiteral("pc-30"), QStringLiteral("petrov"), {QStringLiteral("pc-30"), QStringLiteral("petrov")});
-        Visit(QStringLiteral("printer-2"), QString(), {QStringLiteral("printer-2"), QStringLiteral("у Иванова")});
-    }
-};
-
-} // namespace
-
 TEST_F(StatusInWindow, HoveredCommandsLeaveTheStatusItemsInPlace)
 {
     QAction *command = Form->findChild<QAction *>(QStringLiteral("NewTab"));
@@ -271,31 +243,10 @@ TEST_F(StatusInWindow, HoveredCommandsLeaveTheStatusItemsInPlace)
     EXPECT_TRUE(mainStatus->isVisible());
 }
 
-TEST(FindCashe, PeopleAndRecordsAddTheirHosts)
-{
-    const FakeDirectory users;
-    const FakeInventory records;
-    struct Case
-    {
-        const char *text;
-        QStringList expected;
-    } cases[] = {
-        {"иванов", {"ivanov", "pc-17", "printer-2", "иванов"}},
-        {"Склад", {"pc-30", "petrov", "Склад"}},
-        {"PC-30", {"PC-30"}}, // the text itself stands for the host; no duplicate
-        {"никто", {"никто"}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(TFindCashe::Make(QString::fromUtf8(c.text), &users, &records), c.expected);
-    }
-    EXPECT_EQ(TFindCashe::Make(QStringLiteral("иванов"), nullptr, nullptr), QStringList{QStringLiteral("иванов")});
-}
-
 TEST_F(StatusInWindow, SearchForAPersonSelectsTheComputerTheInventoryGivesThem)
 {
-    const FakeDirectory users;
-    const FakeInventory records;
+    const SampleDirectory users;
+    const SampleInventory records;
     THostDirectorySource::SetCurrent(&users);
     THostInventorySource::SetCurrent(&records);
     TGObjEditor *map = AddMap();
@@ -313,7 +264,7 @@ TEST_F(StatusInWindow, SearchForAPersonSelectsTheComputerTheInventoryGivesThem)
 // the node whose first logged-on user is the directory user matching the text.
 TEST_F(StatusInWindow, SearchForASurnameSelectsTheNodeThePersonWorksAt)
 {
-    const FakeDirectory users;
+    const SampleDirectory users;
     THostDirectorySource::SetCurrent(&users);
     TGObjEditor *map = AddMap();
     AddIcon(*map, QStringLiteral("pc-idle-7"), QPoint(40, 40));

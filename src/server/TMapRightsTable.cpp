@@ -1,4 +1,4 @@
-#include "app/TMapRightsTable.h"
+#include "server/TMapRightsTable.h"
 
 #include "server/TNLServerMapData.h"
 

@@ -1,4 +1,4 @@
-#include "app/TDialogButtons.h"
+#include "widgets/TDialogButtons.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "app/TViewModeMenus.h"
+#include "commands/TViewModeMenus.h"
 
 #include "gobjects/TAbstractGObject.h"
 #include "gobjects/TGObgectAbstractData.h"

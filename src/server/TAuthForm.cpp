@@ -1,4 +1,4 @@
-#include "app/TAuthForm.h"
+#include "server/TAuthForm.h"
 
 #include "server/ServerAddress.h"
 

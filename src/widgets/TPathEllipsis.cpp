@@ -1,4 +1,4 @@
-#include "app/TPathEllipsis.h"
+#include "widgets/TPathEllipsis.h"
 
 #include <QFontMetrics>
 

@@ -1,9 +1,9 @@
-#include "app/TObjectLinkPage.h"
+#include "commands/TObjectLinkPage.h"
 
-#include "app/TShellHooks.h"
 #include "commands/TFileExecSelector.h"
 #include "project/TExecList.h"
 #include "project/TFileExec.h"
+#include "widgets/TShellHooks.h"
 
 #include <QAction>
 #include <QButtonGroup>

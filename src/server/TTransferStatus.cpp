@@ -1,4 +1,4 @@
-#include "app/TTransferStatus.h"
+#include "server/TTransferStatus.h"
 
 #include "server/TServerTypes.h"
 

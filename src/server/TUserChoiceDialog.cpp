@@ -1,7 +1,7 @@
-#include "app/TUserChoiceDialog.h"
+#include "server/TUserChoiceDialog.h"
 
-#include "app/TDialogButtons.h"
 #include "core/TValueList.h"
+#include "widgets/TDialogButtons.h"
 
 #include <QDialogButtonBox>
 #include <QListWidget>

@@ -1,8 +1,7 @@
-#include "app/TTextEditTools.h"
+#include "widgets/TTextEditTools.h"
 
-#include "app/TShellHooks.h"
-#include "commands/TCommandFieldMenu.h"
 #include "platform/Rtf.h"
+#include "widgets/TShellHooks.h"
 
 #include <QAction>
 #include <QFile>
@@ -16,6 +15,8 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolBar>
+
+#include <utility>
 
 const char *const TTextEditTools::FileFilter = "Текст в формате RTF|*.rtf|Текст|*.txt|Все файлы|*";
 
@@ -123,15 +124,15 @@ void AddFormat(QToolBar &Bar, QTextEdit &Edit)
 }
 
 template <class TEdit>
-void Placeholders(TEdit &Edit)
+void Placeholders(TEdit &Edit, TTextEditTools::TAddPlaceholders AddItems)
 {
     TEdit *edit = &Edit;
     Edit.setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(edit, &QWidget::customContextMenuRequested, edit, [edit](const QPoint &at) {
+    QObject::connect(edit, &QWidget::customContextMenuRequested, edit, [edit, AddItems](const QPoint &at) {
         QMenu *menu = edit->createStandardContextMenu(at);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->addSeparator();
-        TCommandFieldMenu::AddHostTemplates(*menu, edit, [edit](const QString &text) { edit->insertPlainText(text); });
+        AddItems(*menu, edit, [edit](const QString &text) { edit->insertPlainText(text); });
         menu->popup(edit->viewport()->mapToGlobal(at));
     });
 }
@@ -153,8 +154,15 @@ QToolBar *TTextEditTools::ForRich(QTextEdit &Edit, TShellHooks &Hooks, QWidget *
     return bar;
 }
 
-void TTextEditTools::AttachPlaceholders(QPlainTextEdit &Edit) { Placeholders(Edit); }
-void TTextEditTools::AttachPlaceholders(QTextEdit &Edit) { Placeholders(Edit); }
+void TTextEditTools::AttachPlaceholders(QPlainTextEdit &Edit, TAddPlaceholders AddItems)
+{
+    Placeholders(Edit, std::move(AddItems));
+}
+
+void TTextEditTools::AttachPlaceholders(QTextEdit &Edit, TAddPlaceholders AddItems)
+{
+    Placeholders(Edit, std::move(AddItems));
+}
 
 bool TTextEditTools::LoadFile(const QString &FileName, QTextEdit &Edit)
 {

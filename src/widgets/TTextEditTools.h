@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 
+#include <functional>
+
+class QMenu;
 class QPlainTextEdit;
 class QTextEdit;
 class QToolBar;
@@ -8,17 +11,21 @@ class QWidget;
 struct TShellHooks;
 
 // The toolbars of the text pages of the object properties window and the popup
-// menu that inserts host placeholders into a text box.
+// menu that inserts placeholders into a text box.
 class TTextEditTools
 {
 public:
+    // Adds the placeholder items to a box's popup menu; Insert types a text where the
+    // cursor stands. Parent is the box, for the dialogs an item may open.
+    using TAddPlaceholders = std::function<void(QMenu &Menu, QWidget *Parent, std::function<void(const QString &)> Insert)>;
+
     // "Открыть", "Сохранить", cut, copy, paste, undo.
     static QToolBar *ForPlain(QPlainTextEdit &Edit, TShellHooks &Hooks, QWidget *Parent);
     // The same plus left/centre/right alignment, bold, italic, underline and font.
     static QToolBar *ForRich(QTextEdit &Edit, TShellHooks &Hooks, QWidget *Parent);
-    // The box's own popup menu with the submenu of host placeholders added.
-    static void AttachPlaceholders(QPlainTextEdit &Edit);
-    static void AttachPlaceholders(QTextEdit &Edit);
+    // The box's own popup menu with the placeholder items added after a separator.
+    static void AttachPlaceholders(QPlainTextEdit &Edit, TAddPlaceholders AddItems);
+    static void AttachPlaceholders(QTextEdit &Edit, TAddPlaceholders AddItems);
 
     // Reads a text file into the editor: RTF when the bytes are RTF, else plain
     // UTF-8 text. False when the file cannot be read.

@@ -6,7 +6,7 @@ class QDialog;
 class QUrl;
 class QWidget;
 
-// What the main window asks of the desktop around it: questions and messages, opening
+// What the windows ask of the desktop around them: questions and messages, opening
 // an address, ending the process. Tests replace them to answer questions and to keep
 // their process alive.
 struct TShellHooks

@@ -1,4 +1,4 @@
-#include "app/TShellHooks.h"
+#include "widgets/TShellHooks.h"
 
 #include <QDesktopServices>
 #include <QDialog>

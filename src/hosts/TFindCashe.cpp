@@ -1,4 +1,4 @@
-#include "app/TFindCashe.h"
+#include "hosts/TFindCashe.h"
 
 #include "core/TValueList.h"
 #include "hosts/THostContainerList.h"
