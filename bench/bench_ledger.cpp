@@ -1,8 +1,10 @@
 // nodeledger-lite under load: 50 clients polling get_rt_data and filtering
 // 10,000 inventory records (requests per second, p99 latency per client), and
 // a 5 MB map download beside the same bytes read from disk and sent over a
-// loopback socket. The machine is shared: compare the two download lines of
-// one run, not numbers across runs.
+// loopback socket. The download is read twice: by the test client (cpp-httplib,
+// which reads 4 KB at a time) and by a lean client that reads as the floor's
+// reader does, which shows the server's own part. The machine is shared: compare
+// the download lines of one run, not numbers across runs.
 #include "LedgerClient.h"
 #include "ServerProcess.h"
 
@@ -18,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 using namespace ledgertest;
 
@@ -138,6 +141,74 @@ void BM_MapDownload5MB(benchmark::State &state)
         (ProcessCpuMs(Server().server->Pid()) - serverCpu) / double(std::max<int64_t>(state.iterations(), 1));
 }
 
+// A loopback TCP connection to 127.0.0.1:Port, or -1.
+int ConnectLoopback(int port)
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(uint16_t(port));
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// One get_map over a kept-alive connection, read as the floor below reads: the
+// headers, then the body in 64 KB reads. The body's size, or -1.
+ssize_t RawGetMap(int fd, const std::string &request, std::vector<char> &body)
+{
+    if (write(fd, request.data(), request.size()) != ssize_t(request.size()))
+        return -1;
+    std::string head;
+    size_t end = std::string::npos;
+    char chunk[1 << 16];
+    while (end == std::string::npos && head.size() < (1 << 16)) {
+        ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n <= 0)
+            return -1;
+        head.append(chunk, size_t(n));
+        end = head.find("\r\n\r\n");
+    }
+    const size_t at = head.find("Content-Length: ");
+    if (end == std::string::npos || at == std::string::npos)
+        return -1;
+    const size_t length = std::stoul(head.substr(at + 16));
+    const size_t early = std::min(length, head.size() - end - 4);
+    body.resize(length);
+    std::copy_n(head.data() + end + 4, early, body.data());
+    for (size_t got = early; got < length;) {
+        ssize_t n = read(fd, body.data() + got, std::min<size_t>(length - got, 1 << 16));
+        if (n <= 0)
+            return -1;
+        got += size_t(n);
+    }
+    return ssize_t(length);
+}
+
+// The server's part of a download without the test client's: the same request sent
+// by hand and the reply read in large pieces, as the floor below reads its bytes.
+void BM_MapDownload5MBLeanClient(benchmark::State &state)
+{
+    const int fd = ConnectLoopback(Server().server->Port());
+    const std::string form = "mapid=%7B" + Server().bigGuid.substr(1, Server().bigGuid.size() - 2) + "%7D";
+    const std::string request = "POST /korvanetools.php?action=get_map HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: password=" +
+                                Server().token +
+                                "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                                std::to_string(form.size()) + "\r\n\r\n" + form;
+    std::vector<char> body;
+    for (auto _ : state)
+        if (fd < 0 || RawGetMap(fd, request, body) != ssize_t(kBigMap)) {
+            state.SkipWithError("short map");
+            break;
+        }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBigMap));
+    if (fd >= 0)
+        close(fd);
+}
+
 // The floor for a download: the same bytes read from disk and written to a
 // loopback TCP socket, with a reader on the other end that acknowledges them.
 void BM_DiskToLoopback5MB(benchmark::State &state)
@@ -169,8 +240,11 @@ void BM_DiskToLoopback5MB(benchmark::State &state)
     });
     std::string bytes;
     for (auto _ : state) {
-        std::ifstream in(file, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
+        // One read of the whole file, as a server would read it.
+        std::ifstream in(file, std::ios::binary | std::ios::ate);
+        bytes.resize(size_t(in.tellg()));
+        in.seekg(0);
+        in.read(bytes.data(), std::streamsize(bytes.size()));
         for (size_t sent = 0; sent < bytes.size();) {
             ssize_t n = write(sender, bytes.data() + sent, bytes.size() - sent);
             if (n <= 0)
@@ -194,6 +268,7 @@ void BM_DiskToLoopback5MB(benchmark::State &state)
 BENCHMARK(BM_GetRtData)->Threads(50)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_FilterGet)->Threads(50)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_MapDownload5MB)->UseRealTime()->MinTime(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapDownload5MBLeanClient)->UseRealTime()->MinTime(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DiskToLoopback5MB)->UseRealTime()->MinTime(2)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,7 +1,7 @@
 // The window on a large project, as a user drives it: open the 50 MB project of
 // bench_project, look at the map list until every preview is fresh, open each map's
 // tab, go back to the list, search all maps for a text none holds, show the template
-// panel, save, open the project again over itself. A 1 ms timer on the main thread
+// panel, save, change every map and save again, open the project again over itself. A 1 ms timer on the main thread
 // measures how long the event loop went without a turn; the longest gap over the
 // timer's own period is the counter max_stall_ms (goal: under 50). On a loaded
 // machine the wall gaps grow with the waits for a core, so the main thread's CPU time
@@ -189,6 +189,13 @@ void BM_WindowSession(benchmark::State &state)
         }, [&] { return templates->isVisible(); });
         QFile::remove(saved);
         measure("save", [&] { form.mSaveAs(saved); }, [&] { return !form.Saving() && QFile::exists(saved); });
+        // Every map changed: each needs its preview drawn anew for the file.
+        const QString changed = out.filePath(QStringLiteral("changed.net"));
+        measure("save_changed", [&] {
+            for (TGObjEditor *map : form.Maps())
+                map->SetColor(map->Color() ^ 0x000010);
+            form.mSaveAs(changed);
+        }, [&] { return !form.Saving() && QFile::exists(changed); });
         // Opening over a large project frees that one's maps too.
         bool reopened = false;
         measure("reopen", [&] {

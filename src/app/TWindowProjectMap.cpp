@@ -2,6 +2,7 @@
 
 #include "core/EKorvaneError.h"
 #include "editor/TGObjEditor.h"
+#include "editor/TThumbnailDrawing.h"
 #include "gobjects/TGObjectList.h"
 
 namespace {
@@ -19,8 +20,29 @@ TGObjEditor &Alive(TGObjEditor *Editor)
 
 TWindowProjectMap::TWindowProjectMap(TGObjEditor *Editor) : FEditor(Editor) {}
 
+TWindowProjectMap::~TWindowProjectMap() = default;
+
+bool TWindowProjectMap::PrepareWrite(int BudgetMs)
+{
+    // A map gone is reported by the write that follows.
+    if (!FEditor || FEditor->ThumbnailCurrent()) {
+        FDrawing.reset();
+        return true;
+    }
+    if (!FDrawing)
+        FDrawing = std::make_unique<TThumbnailDrawing>(*FEditor);
+    if (!FDrawing->Step(BudgetMs))
+        return false;
+    FDrawing.reset();
+    FPrepared = true;
+    return true;
+}
+
 qint64 TWindowProjectMap::WriteToStream(QIODevice &Stream, TGObjEditorStreamWriteFlags Flags)
 {
+    if (FPrepared)
+        Flags |= gswfKeepThumbnail;
+    FPrepared = false;
     return Alive(FEditor).WriteToStream(Stream, Flags);
 }
 

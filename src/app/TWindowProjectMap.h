@@ -3,7 +3,10 @@
 
 #include <QPointer>
 
+#include <memory>
+
 class TGObjEditor;
+class TThumbnailDrawing;
 
 // A map of the window's project as the project file sees it: the window's own map
 // editor, which the window keeps owning (its tabs, the map list and the map commands
@@ -13,10 +16,13 @@ class TWindowProjectMap : public TProjectMap
 {
 public:
     explicit TWindowProjectMap(TGObjEditor *Editor);
+    ~TWindowProjectMap() override;
 
     TGObjEditor *Editor() const { return FEditor; }
 
     qint64 WriteToStream(QIODevice &Stream, TGObjEditorStreamWriteFlags Flags) override;
+    // A changed map's preview is drawn in pieces, so a save in slices keeps each short.
+    bool PrepareWrite(int BudgetMs) override;
     qint64 ReadFromStream(QIODevice &Stream) override;
     QString GUID() const override;
     QString Title() const override;
@@ -24,4 +30,7 @@ public:
 
 private:
     QPointer<TGObjEditor> FEditor;
+    std::unique_ptr<TThumbnailDrawing> FDrawing;
+    // The preview was just drawn for the write that follows.
+    bool FPrepared = false;
 };

@@ -15,5 +15,8 @@ enum TGObjEditorStreamWriteFlag : quint32 {
     gswfNoWriteObjStates = 1,
     gswfNoChangeEditorState = 2,
     gswfNoPublished = 4,
+    // The preview held goes out as it is: it was drawn in pieces just before, and a
+    // change since (a host's state) is no reason to draw it again at once.
+    gswfKeepThumbnail = 8,
 };
 using TGObjEditorStreamWriteFlags = quint32;

@@ -181,6 +181,8 @@ public:
     // Draws the preview anew unless the one held shows the map as it is now (a
     // preview read with the map counts as showing it).
     void CreateThumbnail();
+    // Whether the preview held shows the map as it is now, so a write needs no drawing.
+    bool ThumbnailCurrent() const;
     // The next CreateThumbnail draws anew, so a preview never shows a picture that
     // came stale from a file.
     void InvalidateThumbnail() { FThumbnailRevision = NoRevision; }

@@ -555,10 +555,15 @@ void TGObjEditor::SaveBmp(const QString &FileName)
         throw EKorvaneError(FileName + QStringLiteral(": ") + writer.errorString());
 }
 
+bool TGObjEditor::ThumbnailCurrent() const
+{
+    return FThumbnailRevision == FPictureRevision &&
+           FThumbnailBuf.size() == QSize(MapBmp::ThumbnailWidth, MapBmp::ThumbnailHeight);
+}
+
 void TGObjEditor::CreateThumbnail()
 {
-    const QSize thumbSize(MapBmp::ThumbnailWidth, MapBmp::ThumbnailHeight);
-    if (FThumbnailRevision == FPictureRevision && FThumbnailBuf.size() == thumbSize)
+    if (ThumbnailCurrent())
         return;
     FObjectsRectValid = false;
     QImage item;

@@ -15,7 +15,8 @@ qint64 TGObjEditor::WriteToStream(QIODevice &Stream, TGObjEditorStreamWriteFlags
 {
     // Undo snapshots keep the preview they find; rendering one per change would cost
     // a full redraw each time.
-    if (!FInternalChanges || FThumbnailBuf.isNull())
+    const bool keep = (Flags & gswfKeepThumbnail) != 0 && !FThumbnailBuf.isNull();
+    if (!keep && (!FInternalChanges || FThumbnailBuf.isNull()))
         CreateThumbnail();
     const qint64 n = MapStream::Write(Stream, FThumbnailBuf, *FGObjects, FProps, Flags);
     if ((Flags & gswfNoChangeEditorState) == 0) {

@@ -52,10 +52,12 @@ bool BmpRowsMissing(const QByteArray &bytes)
     const qint64 rows = std::abs(height);
     if (rows == 0)
         return false;
-    // Some writers leave out the padding of the last row.
+    // Some writers leave out the padding of the last row. Divided, not multiplied:
+    // a claimed size need not fit in 64 bits.
     const qint64 stride = (width * bitCount + 31) / 32 * 4;
     const qint64 lastRow = (width * bitCount + 7) / 8;
-    return qint64(offBits) + stride * (rows - 1) + lastRow > bytes.size();
+    const qint64 forOtherRows = bytes.size() - qint64(offBits) - lastRow;
+    return forOtherRows < 0 || (stride > 0 && rows - 1 > forOtherRows / stride);
 }
 
 QImage Decode(const QByteArray &bytes)

@@ -1,5 +1,6 @@
 #include "gobjects/TGPictureUser.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -9,6 +10,7 @@ struct TUserChain
     TGPictureUser *First = nullptr;
     TGPictureUser *Last = nullptr;
     std::size_t Count = 0;
+    unsigned long long NextSerial = 0;
 };
 
 TUserChain &Chain()
@@ -19,7 +21,8 @@ TUserChain &Chain()
 
 } // namespace
 
-TGPictureUser::TGPictureUser(TAbstractGObject *object, TKind kind) : FObject(object), FKind(kind)
+TGPictureUser::TGPictureUser(TAbstractGObject *object, TKind kind)
+    : FObject(object), FKind(kind), FSerial(Chain().NextSerial++)
 {
     TUserChain &chain = Chain();
     FPrevUser = chain.Last;
@@ -50,11 +53,37 @@ std::vector<TGPictureUser *> TGPictureUser::Users(TKind kind)
 
 void TGPictureUser::InvalidateAll()
 {
-    // A copy: a user may come or go while it re-resolves.
-    std::vector<TGPictureUser *> users;
-    users.reserve(Chain().Count);
-    for (TGPictureUser *u = Chain().First; u; u = u->FNextUser)
-        users.push_back(u);
+    InvalidateBefore(NextSerial());
+}
+
+unsigned long long TGPictureUser::NextSerial() { return Chain().NextSerial; }
+
+namespace {
+
+void Invalidate(const std::vector<TGPictureUser *> &users)
+{
     for (TGPictureUser *u : users)
         u->InvalidatePictureIDX();
+}
+
+} // namespace
+
+void TGPictureUser::InvalidateFrom(unsigned long long Serial)
+{
+    // A copy: a user may come or go while it re-resolves. The chain is in order of
+    // construction, so the users wanted are its tail.
+    std::vector<TGPictureUser *> users;
+    for (TGPictureUser *u = Chain().Last; u && u->FSerial >= Serial; u = u->FPrevUser)
+        users.push_back(u);
+    std::reverse(users.begin(), users.end());
+    Invalidate(users);
+}
+
+void TGPictureUser::InvalidateBefore(unsigned long long Serial)
+{
+    std::vector<TGPictureUser *> users;
+    users.reserve(Chain().Count);
+    for (TGPictureUser *u = Chain().First; u && u->FSerial < Serial; u = u->FNextUser)
+        users.push_back(u);
+    Invalidate(users);
 }

@@ -24,6 +24,11 @@ public:
     static std::vector<TGPictureUser *> Users(TKind kind);
     // Every user looks its index up again (after a deletion or a read of the store).
     static void InvalidateAll();
+    // Users are numbered in order of construction: the number the next one gets, and
+    // the two halves of InvalidateAll, split at such a number.
+    static unsigned long long NextSerial();
+    static void InvalidateFrom(unsigned long long Serial);
+    static void InvalidateBefore(unsigned long long Serial);
 
 protected:
     TGPictureUser(TAbstractGObject *object, TKind kind);
@@ -38,4 +43,5 @@ private:
     // leaves the chain one by one in constant time, whatever the order of freeing.
     TGPictureUser *FPrevUser = nullptr;
     TGPictureUser *FNextUser = nullptr;
+    unsigned long long FSerial;
 };

@@ -49,8 +49,39 @@ struct TBlockKeyHash
 
 // Laying a text out costs more than drawing it: a map painted again (a scroll, a
 // state change, a preview) finds its texts laid out already. Each thread that paints
-// keeps its own; a full cache starts over, so it stays bounded.
-constexpr size_t MaxCachedBlocks = 1 << 16;
+// keeps its own cache, in two generations: texts are laid out into the young one, a
+// text found in the old one moves to the young one, and a full young generation
+// becomes the old one. The generation left behind is freed a few blocks per block
+// added to the young one, so no single paint pays for freeing tens of thousands.
+class TBlockCache
+{
+public:
+    static constexpr size_t GenerationSize = 1 << 15;
+    static constexpr int FreedPerBlockAdded = 4;
+
+    template <class TMake>
+    TTextBlock &Find(TBlockKey &&key, TMake &&make)
+    {
+        if (auto at = FYoung.find(key); at != FYoung.end())
+            return at->second;
+        for (int i = 0; i < FreedPerBlockAdded && !FDying.empty(); ++i)
+            FDying.erase(FDying.begin());
+        if (auto node = FOld.extract(key))
+            return FYoung.insert(std::move(node)).position->second;
+        if (FYoung.size() >= GenerationSize) {
+            FDying.clear(); // empty by now: the young generation grew by more than it holds
+            std::swap(FDying, FOld);
+            std::swap(FOld, FYoung);
+        }
+        return FYoung.emplace(std::move(key), make()).first->second;
+    }
+
+private:
+    using TBlocks = std::unordered_map<TBlockKey, TTextBlock, TBlockKeyHash>;
+    TBlocks FYoung;
+    TBlocks FOld;
+    TBlocks FDying;
+};
 
 // The Qt font of a font record, made only when a text has to be laid out or its
 // shadow made: a text found laid out needs none.
@@ -73,7 +104,7 @@ private:
 const TTextBlock &LaidOut(const QString &text, const TFont &font, TLazyQFont &qfont, const QRectF &layout,
                           const TStringFormat &format)
 {
-    thread_local std::unordered_map<TBlockKey, TTextBlock, TBlockKeyHash> blocks;
+    thread_local TBlockCache blocks;
     TBlockKey key{text,
                   font.Name(),
                   font.Height(),
@@ -81,14 +112,11 @@ const TTextBlock &LaidOut(const QString &text, const TFont &font, TLazyQFont &qf
                   layout.width(),
                   layout.height(),
                   format};
-    auto at = blocks.find(key);
-    if (at == blocks.end()) {
-        if (blocks.size() >= MaxCachedBlocks)
-            blocks.clear();
-        at = blocks.emplace(std::move(key), TTextBlock(text, qfont.Get(), QRectF(QPointF(), layout.size()), format)).first;
-    }
-    at->second.MoveTo(layout.topLeft());
-    return at->second;
+    TTextBlock &block = blocks.Find(std::move(key), [&] {
+        return TTextBlock(text, qfont.Get(), QRectF(QPointF(), layout.size()), format);
+    });
+    block.MoveTo(layout.topLeft());
+    return block;
 }
 
 } // namespace

@@ -15,9 +15,11 @@
 #include "project/TProjectWriteSteps.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QIODevice>
 #include <QStandardPaths>
+#include <QTimer>
 
 TProject::TProject() : TProject(TGPictureList::Global()) {}
 
@@ -31,6 +33,7 @@ TProject::TProject(std::unique_ptr<TGPictureList> OwnPictures, const TProject &C
     : TProject(*OwnPictures)
 {
     FOwnPictures = std::move(OwnPictures);
+    FFirstUserSerial = TGPictureUser::NextSerial();
     FMapFactory = Current.FMapFactory;
     FBackUpOnSave = Current.FBackUpOnSave;
     FBackUpDelOld = Current.FBackUpDelOld;
@@ -181,8 +184,16 @@ void TProject::Adopt(TProject &Read)
         FShablon->Add(std::move(*it));
     if (reached >= TBlock::rbMaps)
         std::swap(FMaps, Read.FMaps);
-    // Objects looked their pictures up in the store as it was while they were read.
-    TGPictureUser::InvalidateAll();
+    // Objects looked their pictures up in the store as it was while they were read:
+    // those look them up again now; the ones made before the read (the replaced
+    // project's, on their way out, and any copies) a turn later, so that neither half
+    // of a large project's objects holds the event loop long.
+    const unsigned long long firstRead = Read.FFirstUserSerial;
+    TGPictureUser::InvalidateFrom(firstRead);
+    if (QCoreApplication::instance())
+        QTimer::singleShot(0, QCoreApplication::instance(), [firstRead] { TGPictureUser::InvalidateBefore(firstRead); });
+    else
+        TGPictureUser::InvalidateBefore(firstRead);
     if (reached != TBlock::rbDone)
         return;
     FColSets->Assign(*Read.FColSets);

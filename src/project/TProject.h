@@ -120,6 +120,8 @@ private:
     void ReadBlocks(QIODevice &Stream);
 
     std::unique_ptr<TGPictureList> FOwnPictures;
+    // A project read aside: the first picture user its read could have made.
+    unsigned long long FFirstUserSerial = 0;
     TGPictureList *FPictures;
     // Whether the file's picture block began with the store's mark (a read project
     // only): Adopt then takes its pictures over, else the store keeps its own.

@@ -15,6 +15,13 @@ public:
     virtual ~TProjectMap() = default;
 
     virtual qint64 WriteToStream(QIODevice &Stream, TGObjEditorStreamWriteFlags Flags) = 0;
+    // Does for about BudgetMs what makes the next write long (drawing the preview of a
+    // changed map); true when the write can follow at once.
+    virtual bool PrepareWrite(int BudgetMs)
+    {
+        Q_UNUSED(BudgetMs);
+        return true;
+    }
     // Replaces the map's content; raises EKorvaneError on a damaged stream.
     virtual qint64 ReadFromStream(QIODevice &Stream) = 0;
 

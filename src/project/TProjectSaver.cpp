@@ -63,7 +63,7 @@ bool TProjectSaver::Build(int SliceMs)
     try {
         // At least one step a turn; a step is one block or one map.
         do
-            FSteps->Step();
+            FSteps->Step(SliceMs < 0 ? -1 : std::max<int>(1, SliceMs - int(clock.elapsed())));
         while (!FSteps->Done() && (SliceMs < 0 || clock.elapsed() < SliceMs));
     } catch (const EKorvaneError &error) {
         // A map that went away under the save: nothing is written.

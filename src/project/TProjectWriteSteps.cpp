@@ -9,6 +9,8 @@
 #include "project/TProject.h"
 #include "project/TProjectMap.h"
 
+#include <limits>
+
 namespace {
 
 // The project file keeps its maps without the editor's selection and hover states.
@@ -18,7 +20,7 @@ constexpr TGObjEditorStreamWriteFlags kMapWriteFlags = gswfNoWriteObjStates;
 
 TProjectWriteSteps::TProjectWriteSteps(TProject &Project, QIODevice &Stream) : FProject(Project), FStream(Stream) {}
 
-void TProjectWriteSteps::Step()
+void TProjectWriteSteps::Step(int BudgetMs)
 {
     TProject &p = FProject;
     switch (FBlock) {
@@ -34,6 +36,8 @@ void TProjectWriteSteps::Step()
         FBlock = p.FMaps.empty() ? wbRest : wbMaps;
         break;
     case wbMaps:
+        if (!p.FMaps[FMap]->PrepareWrite(BudgetMs < 0 ? std::numeric_limits<int>::max() : BudgetMs))
+            break;
         FWritten += p.FMaps[FMap]->WriteToStream(FStream, kMapWriteFlags);
         if (++FMap >= p.FMaps.size())
             FBlock = wbRest;

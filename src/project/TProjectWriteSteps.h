@@ -14,7 +14,9 @@ public:
     TProjectWriteSteps(TProject &Project, QIODevice &Stream);
 
     bool Done() const { return FBlock == wbDone; }
-    void Step();
+    // One step; a map that needs drawing first spends at most about BudgetMs on it
+    // (any time when negative) and is written by a later step.
+    void Step(int BudgetMs = -1);
     // The bytes written so far.
     qint64 Written() const { return FWritten; }
 

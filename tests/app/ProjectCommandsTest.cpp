@@ -450,13 +450,18 @@ TEST_F(ProjectCommands, LargeFilesOpenAndSaveInSlicesAndACancelledOpenKeepsTheOp
     EXPECT_EQ(Form->FileName(), second);
     EXPECT_FALSE(SaveEnabled());
 
-    // Saved in slices, the file holds what a save at once writes.
+    // Saved in slices, the file holds what a save at once writes: changed maps have
+    // their previews drawn in pieces, the very pictures drawn at once.
+    for (TGObjEditor *map : Form->Maps())
+        map->SetColor(map->Color() ^ 0x000010);
     const QString sliced = Dir.filePath(QStringLiteral("sliced.net"));
     Form->mSaveAs(sliced);
     EXPECT_TRUE(Form->Saving());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->Saving(); }, 10000));
     EXPECT_FALSE(SaveEnabled());
     Form->SetLargeProjectBytes(std::numeric_limits<qint64>::max());
+    for (TGObjEditor *map : Form->Maps())
+        map->InvalidateThumbnail();
     const QString atOnce = Dir.filePath(QStringLiteral("at-once.net"));
     Form->mSaveAs(atOnce);
     EXPECT_EQ(ReadAll(sliced), ReadAll(atOnce));

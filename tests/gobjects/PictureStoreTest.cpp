@@ -133,9 +133,10 @@ TEST(PictureStore, BmpMustHoldTheRowsItClaims)
         ASSERT_TRUE(image.save(&buffer, "BMP"));
     }
     ASSERT_EQ(bmp.size(), 54 + 2 * 12); // 24-bit rows of 9 bytes padded to 12
-    auto withWidth = [&](quint32 width) {
+    auto withSize = [&](quint32 width, quint32 height) {
         QByteArray b = bmp;
         qToLittleEndian(width, b.data() + 18);
+        qToLittleEndian(height, b.data() + 22);
         return b;
     };
     const struct
@@ -147,7 +148,9 @@ TEST(PictureStore, BmpMustHoldTheRowsItClaims)
         {"whole", bmp, true},
         {"last row without padding", bmp.left(bmp.size() - 3), true},
         {"last row short", bmp.left(bmp.size() - 4), false},
-        {"claims 9,240,580 columns", withWidth(9240580), false},
+        {"claims 9,240,580 columns", withSize(9240580, 2), false},
+        {"claims more pixels than 64 bits count", withSize(0x7fffffff, 0x7fffffff), false},
+        {"claims the most negative height", withSize(3, 0x80000000), false},
     };
     for (const auto &c : cases) {
         TGPictureList store;
