@@ -14,6 +14,7 @@
 #include "navigator/TDBRecordModel.h"
 #include "navigator/TDBTablePrinter.h"
 #include "navigator/TDBTreePage.h"
+#include "navigator/tree/TTreeStructEdidor.h"
 #include "project/TProject.h"
 #include "server/TNLServerCoonnectionManager.h"
 
@@ -93,6 +94,9 @@ TDBNavigatorFrame::TDBNavigatorFrame(TNLServerCoonnectionManager &Manager, TProj
         Value = QInputDialog::getText(this, Title, Prompt, QLineEdit::Normal, Value, &ok);
         return ok;
     };
+    OnEditTreeStructs = [this](TTreeStructList &List) {
+        return EditTreeStructs(this, List, FManager.FieldList());
+    };
     THostInventorySource::SetCurrent(FCache.get());
     UpdateActions();
 }
@@ -135,7 +139,7 @@ void TDBNavigatorFrame::BuildActions()
     AddAction(QStringLiteral("lPrint"), QStringLiteral("Печать"), {}, [this] { Print(); });
     AddAction(QStringLiteral("lExportPdf"), QStringLiteral("Экспорт в PDF"), {}, [this] { ExportPdf(); });
     AddAction(QStringLiteral("dbTreeStructEdit"), QStringLiteral("Изменить набор страниц дерева"), {},
-              [this] { emit TreeStructEditRequested(); });
+              [this] { EditTreeStructures(); });
     AddAction(QStringLiteral("ListColumnEdit"), QStringLiteral("Набор столбцов"), {}, [this] { ChooseColumns(); });
     AddAction(QStringLiteral("dbUndo"), QStringLiteral("Отмена"), QKeySequence(Qt::CTRL | Qt::Key_Z), [this] {
         FModel->Undo();
@@ -415,6 +419,14 @@ void TDBNavigatorFrame::RebuildListTree()
         FPages->setCurrentIndex(0);
         PageActivated(0);
     }
+}
+
+void TDBNavigatorFrame::EditTreeStructures()
+{
+    if (!OnEditTreeStructs || !OnEditTreeStructs(FProject.TreeStructs()))
+        return;
+    RebuildListTree();
+    emit StructuresChanged();
 }
 
 void TDBNavigatorFrame::PageActivated(int Index)

@@ -1,9 +1,11 @@
 #include "navigator/TDBRecordCache.h"
 
 #include "core/TValueList.h"
-#include "navigator/DBRecordText.h"
 #include "hosts/HostKeyTable.h"
 #include "hosts/THostDirectorySource.h"
+#include "navigator/DBRecordText.h"
+
+#include <cstring>
 
 
 namespace {
@@ -63,6 +65,7 @@ int TDBRecordCache::FoldedField(const QString &Name)
     if (!IsFieldName(Name))
         return -1;
     FFieldNames << Name;
+    FFieldNamesUtf8 << Name.toUtf8();
     FFieldIndex.insert(key, FFieldNames.size() - 1);
     return FFieldNames.size() - 1;
 }
@@ -110,12 +113,14 @@ void TDBRecordCache::SetValue(TDBRecord &Record, int Field, const QString &Value
     Record.Values[Field] = NotNull(Value);
 }
 
-TDBRecord &TDBRecordCache::Insert(const QString &Name)
+TDBRecord &TDBRecordCache::Insert(const QString &Name, const QString &Key)
 {
     auto record = std::make_shared<TDBRecord>();
     record->Name = Name;
+    // Room for every field known: a record's fields arrive one by one.
+    record->Values.resize(FieldCount());
     SetValue(*record, FHostField, Name);
-    FRecords.insert(Key(Name), record);
+    FRecords.insert(Key, record);
     return *record;
 }
 
@@ -126,39 +131,52 @@ void TDBRecordCache::RaiseMaxData(const TDBRecord &Record)
         FMaxData = Record.Value(FLastUpdateField);
 }
 
-bool TDBRecordCache::MergeText(const QString &Name, const QString &Text)
+int TDBRecordCache::FieldAt(int Position, QByteArrayView Name)
+{
+    // Records list their fields in the same order: the field at this position in the
+    // record before is tried first.
+    int field = Position < FFieldOrder.size() ? FFieldOrder.at(Position) : -1;
+    const QByteArray *known = field >= 0 ? &FFieldNamesUtf8.at(field) : nullptr;
+    if (!known || known->size() != Name.size() || std::memcmp(known->constData(), Name.data(), size_t(Name.size())) != 0)
+        field = EnsureField(QString::fromUtf8(Name));
+    if (Position < FFieldOrder.size())
+        FFieldOrder[Position] = field;
+    else
+        FFieldOrder.append(field);
+    return field;
+}
+
+bool TDBRecordCache::MergeText(const QString &Name, const QString &Text) { return MergeUtf8(Name, Text.toUtf8()); }
+
+bool TDBRecordCache::MergeUtf8(const QString &Name, QByteArrayView Utf8Text)
 {
     const QString name = Name.trimmed();
-    if (name.isEmpty() || Text.isEmpty())
+    if (name.isEmpty() || Utf8Text.isEmpty())
         return false;
-    TDBRecord *record = Find(name);
-    const bool added = !record;
-    if (added)
-        record = &Insert(name);
+    const QString key = Key(name);
+    const auto found = FRecords.constFind(key);
+    const bool added = found == FRecords.constEnd();
+    TDBRecord *record = added ? &Insert(name, key) : found->get();
     bool changed = added;
-    const auto pending = FChanges.constFind(Key(name));
+    const auto pending = FChanges.constFind(key);
+    const TFieldSet *keep = pending == FChanges.constEnd() ? nullptr : &*pending;
     int position = 0;
-    const bool ok = DBRecordText::Parse(Text, [&](QStringView fieldName, const QString &value) {
-        // Records list their fields in the same order: the field at this position in
-        // the record before is tried first.
-        int field = position < FFieldOrder.size() && FieldName(FFieldOrder.at(position)) == fieldName
-                        ? FFieldOrder.at(position)
-                        : EnsureField(fieldName.toString());
-        if (position < FFieldOrder.size())
-            FFieldOrder[position] = field;
-        else
-            FFieldOrder.append(field);
-        ++position;
+    const bool ok = DBRecordText::ForEachField(Utf8Text, [&](QByteArrayView fieldName, QByteArrayView raw) {
+        QStringView text;
+        if (!FPool.Decode(raw, text))
+            return false;
+        const int field = FieldAt(position++, fieldName);
         // The local edit wins until it is saved.
-        if (field < 0 || (pending != FChanges.constEnd() && pending->contains(field)))
-            return;
-        if (record->Has(field) && record->Value(field) == value)
-            return;
-        SetValue(*record, field, value);
+        if (field < 0 || (keep && keep->contains(field)))
+            return true;
+        if (record->Has(field) && record->Value(field) == text)
+            return true;
+        SetValue(*record, field, FPool.Take(field, text));
         changed = true;
+        return true;
     });
     if (!ok && added) {
-        FRecords.remove(Key(name)); // a damaged new record is left out whole
+        FRecords.remove(key); // a damaged new record is left out whole
         return false;
     }
     record->TouchedAt = Tick();
@@ -169,12 +187,13 @@ bool TDBRecordCache::MergeText(const QString &Name, const QString &Text)
 int TDBRecordCache::MergeReply(const QStringList &Payload)
 {
     int changed = 0;
-    QString text;
+    FRecords.reserve(FRecords.size() + Payload.size());
     for (const QString &line : Payload) {
         // The name is read as the names reply reads it, so both agree on every name.
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         // One damaged or empty record does not stop the others.
-        if (eq > 0 && DBRecordText::DecodeValue(QStringView(line).mid(eq + 1), text) && MergeText(line.left(eq), text))
+        if (eq > 0 && DBRecordText::DecodeBytes(QStringView(line).mid(eq + 1), FDecoded) &&
+            MergeUtf8(line.left(eq), FDecoded))
             ++changed;
     }
     if (changed)
@@ -225,7 +244,7 @@ TDBRecord *TDBRecordCache::AddCopy(const QString &Source, const QString &NewName
     if (!source || NewName.isEmpty() || Find(NewName))
         return nullptr;
     const QVector<QString> values = source->Values;
-    TDBRecord &copy = Insert(NewName);
+    TDBRecord &copy = Insert(NewName, Key(NewName));
     copy.Values = values;
     SetValue(copy, FHostField, NewName);
     copy.TouchedAt = Tick();
@@ -237,6 +256,7 @@ void TDBRecordCache::Clear()
 {
     FRecords.clear();
     FChanges.clear();
+    FPool.Clear();
     FMaxData = NoDataStamp();
     emit RecordsRemoved({});
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "hosts/THostInventorySource.h"
 #include "navigator/TDBRecord.h"
+#include "navigator/TDBValuePool.h"
 
 #include <QHash>
 #include <QMap>
@@ -64,6 +65,8 @@ public:
     // Merges one record from its fields' URL-encoded INI text; true when anything
     // changed. A damaged text adds nothing.
     bool MergeText(const QString &Name, const QString &Text);
+    // The same from UTF-8 text.
+    bool MergeUtf8(const QString &Name, QByteArrayView Utf8Text);
     // Drops the records a names reply does not list, unless a reply touched them after
     // SentAt (the names request was sent then and could not know them). Returns the
     // names dropped.
@@ -103,11 +106,13 @@ signals:
 
 private:
     static QString Key(const QString &Name) { return Name.toLower(); }
-    TDBRecord &Insert(const QString &Name);
+    TDBRecord &Insert(const QString &Name, const QString &Key);
     int FoldedField(const QString &Name);
+    int FieldAt(int Position, QByteArrayView Name);
     void RaiseMaxData(const TDBRecord &Record);
 
     QStringList FFieldNames;
+    QList<QByteArray> FFieldNamesUtf8; // as replies spell them
     QHash<QString, int> FFieldIndex; // upper-cased name → field
     QHash<QString, int> FExactIndex; // name as met → field
     QVector<int> FFieldOrder;        // the fields of the record merged last, in order
@@ -118,4 +123,6 @@ private:
     QString FMaxData;
     QMap<QString, TFieldSet> FChanges; // record key → pending fields
     quint64 FClock = 0;
+    QByteArray FDecoded; // a reply's record, decoded once
+    TDBValuePool FPool;
 };
