@@ -6,7 +6,63 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <vector>
+
 namespace DBGrouping {
+
+namespace {
+
+// The order of QString::compare(Qt::CaseInsensitive), which compares folded code
+// units: the folded keys compared by code unit. The first units of each key sit in
+// the sorted array itself, so most comparisons never reach the strings.
+template <typename T, typename TName> void SortFolded(QVector<T> &Items, TName Name)
+{
+    constexpr size_t kHead = 16;
+    struct TKeyed
+    {
+        std::array<char16_t, kHead> Head;
+        size_t Size;
+        QString Key;
+        T Item;
+    };
+    const auto units = [](const QString &Key) {
+        return std::u16string_view(reinterpret_cast<const char16_t *>(Key.utf16()), size_t(Key.size()));
+    };
+    std::vector<TKeyed> keyed;
+    keyed.reserve(size_t(Items.size()));
+    for (const T &item : std::as_const(Items)) {
+        TKeyed k{{}, 0, Name(item).toCaseFolded(), item};
+        k.Size = size_t(k.Key.size());
+        units(k.Key).copy(k.Head.data(), kHead);
+        keyed.push_back(std::move(k));
+    }
+    std::sort(keyed.begin(), keyed.end(), [&](const TKeyed &a, const TKeyed &b) {
+        const size_t n = std::min({a.Size, b.Size, kHead});
+        const int head = std::u16string_view(a.Head.data(), n).compare(std::u16string_view(b.Head.data(), n));
+        if (head != 0)
+            return head < 0;
+        if (n < kHead)
+            return a.Size < b.Size;
+        return units(a.Key) < units(b.Key);
+    });
+    for (qsizetype i = 0; i < Items.size(); ++i)
+        Items[i] = std::move(keyed[size_t(i)].Item);
+}
+
+} // namespace
+
+void SortNames(QStringList &Names)
+{
+    SortFolded(Names, [](const QString &Name) { return Name; });
+}
+
+void SortByName(QVector<TDBRecord *> &Records)
+{
+    SortFolded(Records, [](const TDBRecord *Record) { return Record->Name; });
+}
 
 QString EmptyCaption() { return QStringLiteral("\"НЕ ЗАПОЛНЕНО\""); }
 

@@ -354,18 +354,15 @@ void TDBNavigatorFrame::showEvent(QShowEvent *Event)
 void TDBNavigatorFrame::ShowAll()
 {
     QStringList names = FCache->Names();
-    names.sort(Qt::CaseInsensitive);
+    DBGrouping::SortNames(names);
     FModel->SetListActiveItems(names);
 }
 
 void TDBNavigatorFrame::Merged()
 {
     // While the grid shows the whole inventory, new records join it.
-    if (FShowingAll && FModel->rowCount() != FCache->Count()) {
-        for (const TDBRecord *record : FCache->All())
-            if (FModel->RowOf(record->Name) < 0)
-                FModel->AddActiveItem(record->Name);
-    }
+    if (FShowingAll && FModel->rowCount() != FCache->Count())
+        FModel->AddActiveItems(FCache->All());
     FForceInvalidateTree = true;
     InvalidateTree();
     FLastReplyError.clear();
@@ -435,7 +432,7 @@ void TDBNavigatorFrame::PageActivated(int Index)
     if (page && !page->IsBuilt() && FInitialized) {
         const QSignalBlocker block(page);
         QStringList names = FCache->Names();
-        names.sort(Qt::CaseInsensitive); // each group lists its records by name
+        DBGrouping::SortNames(names); // each group lists its records by name
         page->Build(names);
     }
 }

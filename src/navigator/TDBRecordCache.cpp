@@ -3,9 +3,7 @@
 #include "core/TValueList.h"
 #include "hosts/HostKeyTable.h"
 #include "hosts/THostDirectorySource.h"
-#include "navigator/DBRecordText.h"
-
-#include <cstring>
+#include "navigator/TDBParsedReply.h"
 
 
 namespace {
@@ -65,7 +63,6 @@ int TDBRecordCache::FoldedField(const QString &Name)
     if (!IsFieldName(Name))
         return -1;
     FFieldNames << Name;
-    FFieldNamesUtf8 << Name.toUtf8();
     FFieldIndex.insert(key, FFieldNames.size() - 1);
     return FFieldNames.size() - 1;
 }
@@ -131,75 +128,63 @@ void TDBRecordCache::RaiseMaxData(const TDBRecord &Record)
         FMaxData = Record.Value(FLastUpdateField);
 }
 
-int TDBRecordCache::FieldAt(int Position, QByteArrayView Name)
+bool TDBRecordCache::MergeText(const QString &Name, const QString &Text)
 {
-    // Records list their fields in the same order: the field at this position in the
-    // record before is tried first.
-    int field = Position < FFieldOrder.size() ? FFieldOrder.at(Position) : -1;
-    const QByteArray *known = field >= 0 ? &FFieldNamesUtf8.at(field) : nullptr;
-    if (!known || known->size() != Name.size() || std::memcmp(known->constData(), Name.data(), size_t(Name.size())) != 0)
-        field = EnsureField(QString::fromUtf8(Name));
-    if (Position < FFieldOrder.size())
-        FFieldOrder[Position] = field;
-    else
-        FFieldOrder.append(field);
-    return field;
+    TDBParsedReply reply;
+    reply.Add(Name, Text);
+    return MergeRecords(reply) > 0;
 }
 
-bool TDBRecordCache::MergeText(const QString &Name, const QString &Text) { return MergeUtf8(Name, Text.toUtf8()); }
-
-bool TDBRecordCache::MergeUtf8(const QString &Name, QByteArrayView Utf8Text)
+bool TDBRecordCache::MergeRecord(const TDBParsedReply &Reply, size_t Index, const QVector<int> &Fields)
 {
-    const QString name = Name.trimmed();
-    if (name.isEmpty() || Utf8Text.isEmpty())
-        return false;
-    const QString key = Key(name);
+    const TDBParsedReply::TRecord &read = Reply.Records()[Index];
+    const QString key = Key(read.Name);
     const auto found = FRecords.constFind(key);
     const bool added = found == FRecords.constEnd();
-    TDBRecord *record = added ? &Insert(name, key) : found->get();
+    if (added && read.Damaged)
+        return false; // a damaged new record is left out whole
+    TDBRecord *record = added ? &Insert(read.Name, key) : found->get();
     bool changed = added;
     const auto pending = FChanges.constFind(key);
     const TFieldSet *keep = pending == FChanges.constEnd() ? nullptr : &*pending;
-    int position = 0;
-    const bool ok = DBRecordText::ForEachField(Utf8Text, [&](QByteArrayView fieldName, QByteArrayView raw) {
-        QStringView text;
-        if (!FPool.Decode(raw, text))
-            return false;
-        const int field = FieldAt(position++, fieldName);
+    for (qsizetype i = 0; i < read.Fields.size(); ++i) {
+        const int field = Fields.at(read.Fields.at(i));
         // The local edit wins until it is saved.
         if (field < 0 || (keep && keep->contains(field)))
-            return true;
-        if (record->Has(field) && record->Value(field) == text)
-            return true;
-        SetValue(*record, field, FPool.Take(field, text));
+            continue;
+        const QString &value = read.Values.at(i);
+        if (record->Has(field) && record->Value(field) == value)
+            continue;
+        SetValue(*record, field, value);
         changed = true;
-        return true;
-    });
-    if (!ok && added) {
-        FRecords.remove(key); // a damaged new record is left out whole
-        return false;
     }
     record->TouchedAt = Tick();
     RaiseMaxData(*record);
     return changed;
 }
 
-int TDBRecordCache::MergeReply(const QStringList &Payload)
+int TDBRecordCache::MergeRecords(const TDBParsedReply &Reply)
 {
+    QVector<int> fields;
+    for (const QString &name : Reply.FieldNames())
+        fields << EnsureField(name);
+    FRecords.reserve(FRecords.size() + qsizetype(Reply.Records().size()));
     int changed = 0;
-    FRecords.reserve(FRecords.size() + Payload.size());
-    for (const QString &line : Payload) {
-        // The name is read as the names reply reads it, so both agree on every name.
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        // One damaged or empty record does not stop the others.
-        if (eq > 0 && DBRecordText::DecodeBytes(QStringView(line).mid(eq + 1), FDecoded) &&
-            MergeUtf8(line.left(eq), FDecoded))
+    for (size_t i = 0; i < Reply.Records().size(); ++i)
+        if (MergeRecord(Reply, i, fields))
             ++changed;
-    }
+    return changed;
+}
+
+int TDBRecordCache::Merge(const TDBParsedReply &Reply)
+{
+    const int changed = MergeRecords(Reply);
     if (changed)
         emit RecordsChanged();
     return changed;
 }
+
+int TDBRecordCache::MergeReply(const QStringList &Payload) { return Merge(TDBParsedReply::Read(Payload)); }
 
 QStringList TDBRecordCache::DropMissing(const QStringList &Present, quint64 SentAt)
 {
@@ -256,7 +241,6 @@ void TDBRecordCache::Clear()
 {
     FRecords.clear();
     FChanges.clear();
-    FPool.Clear();
     FMaxData = NoDataStamp();
     emit RecordsRemoved({});
 }
@@ -328,8 +312,10 @@ void TDBRecordCache::WriteTo(TValueList &List) const
 void TDBRecordCache::ReadFrom(const TValueList &List)
 {
     Clear();
+    TDBParsedReply records;
     for (int i = 0; i < List.Count(); ++i)
-        MergeText(List.Names(i), List.Values(i));
+        records.Add(List.Names(i), List.Values(i));
+    MergeRecords(records);
     emit RecordsChanged();
 }
 

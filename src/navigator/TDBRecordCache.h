@@ -1,7 +1,6 @@
 #pragma once
 #include "hosts/THostInventorySource.h"
 #include "navigator/TDBRecord.h"
-#include "navigator/TDBValuePool.h"
 
 #include <QHash>
 #include <QMap>
@@ -12,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class TDBParsedReply;
 class TValueList;
 
 // The local copy of the inventory database: records by name (case-insensitive, as the
@@ -62,11 +62,11 @@ public:
     // added, known ones take the server's fields except those pending here. Returns
     // how many records changed; merging the same reply twice changes nothing.
     int MergeReply(const QStringList &Payload);
+    // The same for a reply already read (see TDBParsedReply).
+    int Merge(const TDBParsedReply &Reply);
     // Merges one record from its fields' URL-encoded INI text; true when anything
     // changed. A damaged text adds nothing.
     bool MergeText(const QString &Name, const QString &Text);
-    // The same from UTF-8 text.
-    bool MergeUtf8(const QString &Name, QByteArrayView Utf8Text);
     // Drops the records a names reply does not list, unless a reply touched them after
     // SentAt (the names request was sent then and could not know them). Returns the
     // names dropped.
@@ -108,14 +108,14 @@ private:
     static QString Key(const QString &Name) { return Name.toLower(); }
     TDBRecord &Insert(const QString &Name, const QString &Key);
     int FoldedField(const QString &Name);
-    int FieldAt(int Position, QByteArrayView Name);
+    // The reply's records merged; the reply's fields numbered as the cache's.
+    int MergeRecords(const TDBParsedReply &Reply);
+    bool MergeRecord(const TDBParsedReply &Reply, size_t Index, const QVector<int> &Fields);
     void RaiseMaxData(const TDBRecord &Record);
 
     QStringList FFieldNames;
-    QList<QByteArray> FFieldNamesUtf8; // as replies spell them
     QHash<QString, int> FFieldIndex; // upper-cased name → field
     QHash<QString, int> FExactIndex; // name as met → field
-    QVector<int> FFieldOrder;        // the fields of the record merged last, in order
     int FHostField = -1;
     int FLastUpdateField = -1;
     int FUserLoginField = -1;
@@ -123,6 +123,4 @@ private:
     QString FMaxData;
     QMap<QString, TFieldSet> FChanges; // record key → pending fields
     quint64 FClock = 0;
-    QByteArray FDecoded; // a reply's record, decoded once
-    TDBValuePool FPool;
 };
