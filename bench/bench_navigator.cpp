@@ -20,6 +20,10 @@
 #include <sys/resource.h>
 #include <thread>
 #include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -65,6 +69,18 @@ double ThreadCpuMs()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// What the process holds now (the reply the benchmark keeps is in it too).
+double CurrentRssMb()
+{
+    long pages = 0, resident = 0;
+    if (FILE *f = fopen("/proc/self/statm", "r")) {
+        if (fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024.0) / 1024.0;
 }
 
 double PeakRssMb()
@@ -144,13 +160,16 @@ void BM_FirstFill(benchmark::State &state)
     FullReply();
     WarmUpWidgets();
     double parts[4] = {};
+    double held = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        const double before = CurrentRssMb();
         auto nav = std::make_unique<Navigator>();
         state.ResumeTiming();
         nav->Fill(parts);
         benchmark::DoNotOptimize(nav->Model.rowCount());
         state.PauseTiming();
+        held = std::max(held, CurrentRssMb() - before);
         nav.reset();
         state.ResumeTiming();
     }
@@ -159,6 +178,7 @@ void BM_FirstFill(benchmark::State &state)
     state.counters["rows_ms"] = parts[1] / fills;
     state.counters["paint_ms"] = parts[2] / fills;
     state.counters["read_ms"] = parts[3] / fills;
+    state.counters["held_MB"] = held; // the records, the grid and what the merge left
     state.counters["rss_MB"] = PeakRssMb();
 }
 
