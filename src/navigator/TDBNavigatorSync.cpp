@@ -144,8 +144,9 @@ void TDBNavigatorSync::ReadRecords(const QStringList &Payload, quint64 SentAt)
                 if (!self)
                     return;
                 --self->FRecordsReading;
-                // A reply overtaken by a later one would put older values back.
-                if (SentAt < self->FRecordsApplied)
+                // A reply overtaken by a later one would put older values back; one
+                // asked for before the records were cleared belongs to what was there.
+                if (SentAt < self->FRecordsApplied || SentAt < self->FCache.ClearedAt())
                     return;
                 self->FRecordsApplied = SentAt;
                 emit self->Merged(self->FCache.Merge(*reply));

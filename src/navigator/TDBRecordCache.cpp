@@ -242,6 +242,7 @@ void TDBRecordCache::Clear()
     FRecords.clear();
     FChanges.clear();
     FMaxData = NoDataStamp();
+    FClearedAt = Tick();
     emit RecordsRemoved({});
 }
 

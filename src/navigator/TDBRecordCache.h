@@ -58,6 +58,9 @@ public:
     // --- replies ---
     // A tick of the cache's clock: requests note it when sent.
     quint64 Tick() { return ++FClock; }
+    // The tick of the last Clear: a reply to a request sent before it belongs to what
+    // was cleared (another session or project).
+    quint64 ClearedAt() const { return FClearedAt; }
     // Merges a records reply (name → nested URL-encoded INI of fields): new records are
     // added, known ones take the server's fields except those pending here. Returns
     // how many records changed; merging the same reply twice changes nothing.
@@ -123,4 +126,5 @@ private:
     QString FMaxData;
     QMap<QString, TFieldSet> FChanges; // record key → pending fields
     quint64 FClock = 0;
+    quint64 FClearedAt = 0;
 };

@@ -170,6 +170,20 @@ TEST_F(LedgerNavigatorTest, RefreshFetchesEverythingThenOnlyChangesAndDropsDelet
     EXPECT_TRUE(a.Errors.isEmpty()) << a.Errors.value(0).first.toStdString() << ": " << a.Errors.value(0).second.left(200).toStdString();
 }
 
+// Records asked for before the cache was cleared (the session or project changed) are
+// not merged into it when they come.
+TEST_F(LedgerNavigatorTest, RecordsAskedForBeforeAClearStayOut)
+{
+    Client a;
+    ASSERT_TRUE(a.Login(Server, QStringLiteral("ivan")));
+    a.Sync.DoRequest();
+    a.Cache.Clear();
+    ASSERT_TRUE(WaitUntil([&] { return !a.Sync.Refreshing(); }, 20000));
+    EXPECT_EQ(a.Cache.Count(), 0);
+    ASSERT_TRUE(a.Refresh());
+    EXPECT_EQ(a.Cache.Count(), kRecords);
+}
+
 TEST_F(LedgerNavigatorTest, APendingEditSurvivesAServerChangeAndRefusedSavesStayPending)
 {
     Client a, b, reader;
