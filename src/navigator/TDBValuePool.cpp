@@ -32,5 +32,3 @@ QString TDBValuePool::Take(int Field, QStringView Text)
     }
     return value;
 }
-
-void TDBValuePool::Clear() { FFields.clear(); }

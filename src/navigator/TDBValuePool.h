@@ -19,7 +19,6 @@ public:
     bool Decode(QByteArrayView Raw, QStringView &Text);
     // The pooled string equal to Text for Field (a new one the first time).
     QString Take(int Field, QStringView Text);
-    void Clear();
 
 private:
     struct TField
