@@ -358,14 +358,18 @@ void TDBNavigatorFrame::ShowAll()
     FModel->SetListActiveItems(names);
 }
 
-void TDBNavigatorFrame::Merged()
+void TDBNavigatorFrame::Merged(int ChangedRecords)
 {
+    FLastReplyError.clear();
+    // Every cycle fetches the records of the last stamp again; when they bring nothing
+    // new, the pages stay as they are instead of being built again every 2 s.
+    if (ChangedRecords == 0)
+        return;
     // While the grid shows the whole inventory, new records join it.
     if (FShowingAll && FModel->rowCount() != FCache->Count())
         FModel->AddActiveItems(FCache->All());
     FForceInvalidateTree = true;
     InvalidateTree();
-    FLastReplyError.clear();
 }
 
 void TDBNavigatorFrame::RecordsRemoved()

@@ -99,7 +99,7 @@ private:
     void PageActivated(int Index);
     void TreeSelectionChanged();
     void RecordsRemoved();
-    void Merged();
+    void Merged(int ChangedRecords);
     void ShowAll();
     void RememberFind();
     void ReplyError(int Message, const QString &Title, const QString &Text);
