@@ -136,7 +136,7 @@ void TDBNavigatorSync::ReadRecords(const QStringList &Payload, quint64 SentAt)
     ++FRecordsReading;
     QPointer<TDBNavigatorSync> self(this);
     QThreadPool::globalInstance()->start([self, Payload, SentAt] {
-        auto reply = std::make_shared<const TDBParsedReply>(TDBParsedReply::Read(Payload));
+        auto reply = std::make_shared<TDBParsedReply>(TDBParsedReply::Read(Payload));
         // Back on the main thread, where the page may be gone by now.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

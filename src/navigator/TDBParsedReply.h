@@ -31,6 +31,8 @@ public:
 
     const QStringList &FieldNames() const { return FFieldNames; }
     const std::vector<TRecord> &Records() const { return FRecords; }
+    // The merge takes the values over instead of copying them.
+    std::vector<TRecord> &Records() { return FRecords; }
 
 private:
     void ReadRecord(const QString &Name, QByteArrayView Utf8Text);

@@ -101,13 +101,15 @@ QString TDBRecordCache::CellText(const TDBRecord &Record, int Field) const
     return value;
 }
 
-void TDBRecordCache::SetValue(TDBRecord &Record, int Field, const QString &Value)
+void TDBRecordCache::SetValue(TDBRecord &Record, int Field, const QString &Value) { SetValue(Record, Field, QString(Value)); }
+
+void TDBRecordCache::SetValue(TDBRecord &Record, int Field, QString &&Value)
 {
     if (Field < 0 || Field >= FieldCount())
         return;
     if (Record.Values.size() <= Field)
         Record.Values.resize(Field + 1);
-    Record.Values[Field] = NotNull(Value);
+    Record.Values[Field] = Value.isNull() ? NotNull(Value) : std::move(Value);
 }
 
 TDBRecord &TDBRecordCache::Insert(const QString &Name, const QString &Key)
@@ -135,9 +137,9 @@ bool TDBRecordCache::MergeText(const QString &Name, const QString &Text)
     return MergeRecords(reply) > 0;
 }
 
-bool TDBRecordCache::MergeRecord(const TDBParsedReply &Reply, size_t Index, const QVector<int> &Fields)
+bool TDBRecordCache::MergeRecord(TDBParsedReply &Reply, size_t Index, const QVector<int> &Fields)
 {
-    const TDBParsedReply::TRecord &read = Reply.Records()[Index];
+    TDBParsedReply::TRecord &read = Reply.Records()[Index];
     const QString key = Key(read.Name);
     const auto found = FRecords.constFind(key);
     const bool added = found == FRecords.constEnd();
@@ -152,10 +154,10 @@ bool TDBRecordCache::MergeRecord(const TDBParsedReply &Reply, size_t Index, cons
         // The local edit wins until it is saved.
         if (field < 0 || (keep && keep->contains(field)))
             continue;
-        const QString &value = read.Values.at(i);
+        QString &value = read.Values[i];
         if (record->Has(field) && record->Value(field) == value)
             continue;
-        SetValue(*record, field, value);
+        SetValue(*record, field, std::move(value));
         changed = true;
     }
     record->TouchedAt = Tick();
@@ -163,7 +165,7 @@ bool TDBRecordCache::MergeRecord(const TDBParsedReply &Reply, size_t Index, cons
     return changed;
 }
 
-int TDBRecordCache::MergeRecords(const TDBParsedReply &Reply)
+int TDBRecordCache::MergeRecords(TDBParsedReply &Reply)
 {
     QVector<int> fields;
     for (const QString &name : Reply.FieldNames())
@@ -176,7 +178,7 @@ int TDBRecordCache::MergeRecords(const TDBParsedReply &Reply)
     return changed;
 }
 
-int TDBRecordCache::Merge(const TDBParsedReply &Reply)
+int TDBRecordCache::Merge(TDBParsedReply &Reply)
 {
     const int changed = MergeRecords(Reply);
     if (changed)
@@ -184,7 +186,11 @@ int TDBRecordCache::Merge(const TDBParsedReply &Reply)
     return changed;
 }
 
-int TDBRecordCache::MergeReply(const QStringList &Payload) { return Merge(TDBParsedReply::Read(Payload)); }
+int TDBRecordCache::MergeReply(const QStringList &Payload)
+{
+    TDBParsedReply reply = TDBParsedReply::Read(Payload);
+    return Merge(reply);
+}
 
 QStringList TDBRecordCache::DropMissing(const QStringList &Present, quint64 SentAt)
 {

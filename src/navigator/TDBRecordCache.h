@@ -50,6 +50,7 @@ public:
     // directory's value for the record's user.
     QString CellText(const TDBRecord &Record, int Field) const;
     void SetValue(TDBRecord &Record, int Field, const QString &Value);
+    void SetValue(TDBRecord &Record, int Field, QString &&Value);
 
     // --- the greatest "LastUpdate" seen (only raised) ---
     QString MaxData() const { return FMaxData; }
@@ -65,8 +66,8 @@ public:
     // added, known ones take the server's fields except those pending here. Returns
     // how many records changed; merging the same reply twice changes nothing.
     int MergeReply(const QStringList &Payload);
-    // The same for a reply already read (see TDBParsedReply).
-    int Merge(const TDBParsedReply &Reply);
+    // The same for a reply already read (see TDBParsedReply); its values are taken.
+    int Merge(TDBParsedReply &Reply);
     // Merges one record from its fields' URL-encoded INI text; true when anything
     // changed. A damaged text adds nothing.
     bool MergeText(const QString &Name, const QString &Text);
@@ -112,8 +113,8 @@ private:
     TDBRecord &Insert(const QString &Name, const QString &Key);
     int FoldedField(const QString &Name);
     // The reply's records merged; the reply's fields numbered as the cache's.
-    int MergeRecords(const TDBParsedReply &Reply);
-    bool MergeRecord(const TDBParsedReply &Reply, size_t Index, const QVector<int> &Fields);
+    int MergeRecords(TDBParsedReply &Reply);
+    bool MergeRecord(TDBParsedReply &Reply, size_t Index, const QVector<int> &Fields);
     void RaiseMaxData(const TDBRecord &Record);
 
     QStringList FFieldNames;
