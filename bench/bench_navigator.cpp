@@ -1,18 +1,29 @@
 // The database navigator over 50,000 records: the first fill of the grid from the
-// server's reply, a regrouping of a two-level grouping page, and a merge of 1,000
-// changed records. CPU time is the main thread's; rss_MB is the process's peak.
+// server's reply (as the page does it: the reply read on a worker thread, merged on
+// the main thread, the new records joining the shown rows, the grid painted), a
+// regrouping of a two-level grouping page, and a merge of 1,000 changed records.
+// CPU time is the main thread's; read_ms is the worker's; rss_MB is the process's peak.
 #include "GuiBenchmarkMain.h"
 
 #include "core/TValueList.h"
 #include "navigator/TDBColumnSet.h"
+#include "navigator/TDBParsedReply.h"
 #include "navigator/TDBRecordCache.h"
 #include "navigator/TDBRecordModel.h"
 #include "navigator/TDBTreePage.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QStandardItemModel>
 #include <QTableView>
 
 #include <sys/resource.h>
+#include <thread>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -53,11 +64,46 @@ const QStringList &FullReply()
     return reply;
 }
 
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// What the process holds now (the reply the benchmark keeps is in it too).
+double CurrentRssMb()
+{
+    long pages = 0, resident = 0;
+    if (FILE *f = fopen("/proc/self/statm", "r")) {
+        if (fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024.0) / 1024.0;
+}
+
 double PeakRssMb()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
+}
+
+// What the page does with a records reply: read on a worker thread, merged here.
+// Returns the worker's CPU milliseconds.
+double ReadAndMerge(TDBRecordCache &Cache, const QStringList &Payload)
+{
+    std::unique_ptr<TDBParsedReply> reply;
+    double readMs = 0;
+    std::thread worker([&] {
+        const double at = ThreadCpuMs();
+        reply = std::make_unique<TDBParsedReply>(TDBParsedReply::Read(Payload));
+        readMs = ThreadCpuMs() - at;
+    });
+    worker.join();
+    Cache.Merge(*reply);
+    return readMs;
 }
 
 struct Navigator
@@ -69,34 +115,74 @@ struct Navigator
     {
         Model.SetColumns(DBColumnSet::Parse(DBColumnSet::DefaultText()), nullptr);
         View.setModel(&Model);
+        // The page's grid: rows of one height, one line each.
+        View.verticalHeader()->setDefaultSectionSize(View.fontMetrics().height() + 6);
+        View.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        View.setWordWrap(false);
         View.resize(1200, 800);
-    }
-    void Fill()
-    {
-        Cache.MergeReply(FullReply());
-        Model.SetListActiveItems(Cache.Names());
         View.show();
         QApplication::processEvents();
     }
+    // The main thread's CPU milliseconds of each part, added up over the fills.
+    void Fill(double *Parts = nullptr)
+    {
+        double at = ThreadCpuMs();
+        auto part = [&](int Index) {
+            const double now = ThreadCpuMs();
+            if (Parts)
+                Parts[Index] += now - at;
+            at = now;
+        };
+        const double readMs = ReadAndMerge(Cache, FullReply());
+        if (Parts)
+            Parts[3] += readMs;
+        part(0);
+        Model.AddActiveItems(Cache.All());
+        part(1);
+        QApplication::processEvents();
+        part(2);
+    }
 };
+
+// The page fills its grid inside a window that has long been on screen: the fonts
+// and the style are loaded before the first measured fill, not inside it.
+void WarmUpWidgets()
+{
+    QStandardItemModel model(10, 9);
+    QTableView view;
+    view.setModel(&model);
+    view.show();
+    QApplication::processEvents();
+}
 
 void BM_FirstFill(benchmark::State &state)
 {
     FullReply();
+    WarmUpWidgets();
+    double parts[4] = {};
+    double held = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        const double before = CurrentRssMb();
         auto nav = std::make_unique<Navigator>();
         state.ResumeTiming();
-        nav->Fill();
+        nav->Fill(parts);
         benchmark::DoNotOptimize(nav->Model.rowCount());
         state.PauseTiming();
+        held = std::max(held, CurrentRssMb() - before);
         nav.reset();
         state.ResumeTiming();
     }
+    const double fills = double(state.iterations());
+    state.counters["merge_ms"] = parts[0] / fills;
+    state.counters["rows_ms"] = parts[1] / fills;
+    state.counters["paint_ms"] = parts[2] / fills;
+    state.counters["read_ms"] = parts[3] / fills;
+    state.counters["held_MB"] = held; // the records, the grid and what the merge left
     state.counters["rss_MB"] = PeakRssMb();
 }
 
-// The parts of the first fill: reading the reply into the cache, then the grid.
+// Reading and merging the whole reply on one thread (korvanectl and the tests do).
 void BM_FirstFillMergeOnly(benchmark::State &state)
 {
     FullReply();
@@ -140,17 +226,18 @@ void BM_Merge1000Changed(benchmark::State &state)
         batches << lines;
     }
     int next = 0;
+    double readMs = 0;
     for (auto _ : state) {
-        const int changed = nav.Cache.MergeReply(batches.at(next++ % batches.size()));
+        readMs += ReadAndMerge(nav.Cache, batches.at(next++ % batches.size()));
         QApplication::processEvents();
-        benchmark::DoNotOptimize(changed);
     }
+    state.counters["read_ms"] = readMs / double(state.iterations());
     state.counters["rss_MB"] = PeakRssMb();
 }
 
 } // namespace
 
-BENCHMARK(BM_FirstFill)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstFill)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FirstFillMergeOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Regroup)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Merge1000Changed)->Unit(benchmark::kMillisecond)->Iterations(5);

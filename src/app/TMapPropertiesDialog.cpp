@@ -6,6 +6,8 @@
 #include "gobjects/TAbstractGObject.h"
 #include "gobjects/TGObjectList.h"
 #include "gobjects/TGPictureList.h"
+#include "navigator/filter/TFilterEditor.h"
+#include "navigator/filter/TFilterGroupBox.h"
 #include "server/ServerLockReply.h"
 #include "server/ServerReply.h"
 #include "server/TMapRightsTable.h"
@@ -58,6 +60,7 @@ TMapPropertiesDialog::TMapPropertiesDialog(TGObjEditor &map, QWidget *parent)
     , FPages(new QTabWidget(this))
     , FMayChangeProps(!map.IsPublished())
     , FMayEdit(!map.IsPublished())
+    , FHadFilter(!map.UpdateFilter().isEmpty())
     , FUsers(std::make_unique<TValueList>())
 {
     setObjectName(QStringLiteral("MapPropertiesDialog"));
@@ -67,6 +70,10 @@ TMapPropertiesDialog::TMapPropertiesDialog(TGObjEditor &map, QWidget *parent)
     // Publishing needs an on-line server session; the window says when there is one.
     FPages->setTabEnabled(publishing, false);
     FPages->addTab(MakeMore(), QStringLiteral("Дополнительно"));
+    // The notices about new computers are not offered yet: their page stays hidden,
+    // and a filter the map already has goes back to it unchanged.
+    const int synchronization = FPages->addTab(MakeSynchronization(), QStringLiteral("Синхронизация"));
+    FPages->setTabVisible(synchronization, false);
 
     QDialogButtonBox *buttons = OkCancelButtons(this);
     FOk = buttons->button(QDialogButtonBox::Ok);
@@ -209,6 +216,21 @@ QWidget *TMapPropertiesDialog::MakeMore()
     return page;
 }
 
+QWidget *TMapPropertiesDialog::MakeSynchronization()
+{
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    FNotify = new QCheckBox(QStringLiteral("Уведомлять о появлении новых компютеров"), page);
+    FNotify->setChecked(FHadFilter);
+    connect(FNotify, &QCheckBox::toggled, this, &TMapPropertiesDialog::UpdateEnabled);
+    FFilterGroup = new TFilterGroupBox(page);
+    FFilterGroup->Editor()->SetStructStr(FMap.UpdateFilter());
+    FShownFilter = FFilterGroup->Editor()->StructStr();
+    column->addWidget(FNotify);
+    column->addWidget(FFilterGroup, 1);
+    return page;
+}
+
 void TMapPropertiesDialog::SetBackgroundIdx(int index)
 {
     FBackgroundIdx = index >= 0 && index < TGPictureList::Global().Count() ? index : -1;
@@ -247,6 +269,14 @@ void TMapPropertiesDialog::Apply()
     FMap.SetBgAlpha(quint8(255 - FAlpha->value()));
     FMap.SetDescription(FDescription->toPlainText());
     FMap.SetTitle(FTitle->text());
+    // A filter read back unedited stays as the map keeps it, and the map unchanged.
+    if (FHadFilter) {
+        const QString filter = FFilterGroup->Editor()->StructStr();
+        if (filter != FShownFilter) {
+            FMap.SetUpdateFilter(filter);
+            FMap.SetChanged(true);
+        }
+    }
     if (FPages->isTabEnabled(1)) {
         FMap.SetForceToAll(FForceToAll->isChecked());
         FMap.SetFullRight(FRights->Rights(TMapRightsTable::rcFull));
@@ -265,6 +295,7 @@ void TMapPropertiesDialog::SetOnLine(bool OnLine)
 void TMapPropertiesDialog::AskServer(TNLServerCoonnectionManager &Manager)
 {
     FLogin = Manager.Login();
+    FFilterGroup->SetManager(Manager);
     if (!Manager.Enablied() || !Manager.OnLine() || Manager.OffLineMode())
         return;
     const QList<TSampeFormField> map{{QStringLiteral("mapid"), FMap.GUID()}};
@@ -350,6 +381,8 @@ void TMapPropertiesDialog::UpdateEnabled()
     FForceToAll->setEnabled(props && FPublish->isChecked());
     FSecurity->setEnabled(!waiting && FPublish->isChecked());
     FAddUser->setEnabled(FGotUsers && FUsers->Count() > 0);
+    FNotify->setEnabled(FOnLine && edit);
+    FFilterGroup->setEnabled(FNotify->isEnabled() && FNotify->isChecked());
 }
 
 void TMapPropertiesDialog::AddUsers()

@@ -11,6 +11,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTimer;
+class TFilterGroupBox;
 class TMapRightsTable;
 class TNLServerCoonnectionManager;
 class TValueList;
@@ -64,6 +65,10 @@ public:
     QPlainTextEdit *DescriptionEdit() const { return FDescription; }
     QSlider *AlphaTrack() const { return FAlpha; }
     QTabWidget *Pages() const { return FPages; }
+    // The filter of the map's notices about new computers (its structure text is
+    // what the map keeps).
+    QCheckBox *NotifyCheck() const { return FNotify; }
+    TFilterGroupBox *FilterGroup() const { return FFilterGroup; }
     void SetBackgroundIdx(int index);
     int BackgroundIdx() const { return FBackgroundIdx; }
     void SetColor(TColor color);
@@ -76,6 +81,7 @@ private:
     QWidget *MakeParameters();
     QWidget *MakePublishing();
     QWidget *MakeMore();
+    QWidget *MakeSynchronization();
     void UpdatePreview();
     void UpdateEnabled();
     void AddUsers();
@@ -94,6 +100,10 @@ private:
     int FBackgroundIdx = -1;
 
     QPushButton *FOk = nullptr;
+    QCheckBox *FNotify = nullptr;
+    TFilterGroupBox *FFilterGroup = nullptr;
+    bool FHadFilter;
+    QString FShownFilter;
     QGroupBox *FSecurity = nullptr;
     TMapRightsTable *FRights = nullptr;
     QPushButton *FAddUser = nullptr;

@@ -6,7 +6,66 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <vector>
+
 namespace DBGrouping {
+
+namespace {
+
+// The order of QString::compare(Qt::CaseInsensitive), which compares folded code
+// units: the folded keys compared by code unit. The first units of each key sit in
+// the sorted array itself, so most comparisons never reach the strings.
+template <typename T, typename TName> void SortFolded(QVector<T> &Items, TName Name)
+{
+    constexpr size_t kHead = 12;
+    // Small, so that the sort moves little: the head, the length, the key's number.
+    struct TKeyed
+    {
+        std::array<char16_t, kHead> Head;
+        quint32 Size;
+        quint32 Index;
+    };
+    const auto units = [](const QString &Key) {
+        return std::u16string_view(reinterpret_cast<const char16_t *>(Key.utf16()), size_t(Key.size()));
+    };
+    std::vector<QString> keys;
+    std::vector<TKeyed> keyed;
+    keys.reserve(size_t(Items.size()));
+    keyed.reserve(size_t(Items.size()));
+    for (const T &item : std::as_const(Items)) {
+        keys.push_back(Name(item).toCaseFolded());
+        TKeyed k{{}, quint32(keys.back().size()), quint32(keyed.size())};
+        units(keys.back()).copy(k.Head.data(), kHead);
+        keyed.push_back(k);
+    }
+    std::sort(keyed.begin(), keyed.end(), [&](const TKeyed &a, const TKeyed &b) {
+        const size_t n = std::min({size_t(a.Size), size_t(b.Size), kHead});
+        const int head = std::u16string_view(a.Head.data(), n).compare(std::u16string_view(b.Head.data(), n));
+        if (head != 0)
+            return head < 0;
+        if (n < kHead)
+            return a.Size < b.Size;
+        return units(keys[a.Index]) < units(keys[b.Index]);
+    });
+    const QVector<T> items = Items;
+    for (size_t i = 0; i < keyed.size(); ++i)
+        Items[qsizetype(i)] = items[qsizetype(keyed[i].Index)];
+}
+
+} // namespace
+
+void SortNames(QStringList &Names)
+{
+    SortFolded(Names, [](const QString &Name) { return Name; });
+}
+
+void SortByName(QVector<TDBRecord *> &Records)
+{
+    SortFolded(Records, [](const TDBRecord *Record) { return Record->Name; });
+}
 
 QString EmptyCaption() { return QStringLiteral("\"НЕ ЗАПОЛНЕНО\""); }
 

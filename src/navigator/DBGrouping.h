@@ -1,13 +1,20 @@
 #pragma once
 #include <QMap>
 #include <QStringList>
+#include <QVector>
 
 class TDBRecordCache;
+struct TDBRecord;
 
 // Finding and grouping records by their values (what the find box and the grouping
 // pages show).
 namespace DBGrouping {
 
+// Names in case-insensitive order. Each name is folded once, so tens of thousands
+// sort at once.
+void SortNames(QStringList &Names);
+// Records by name, in the same order.
+void SortByName(QVector<TDBRecord *> &Records);
 // The caption of the group of records with an empty value.
 QString EmptyCaption();
 // Groups by the field's cell text: a record joins the group of each line of its value,

@@ -15,6 +15,7 @@
 #include "navigator/TDBTablePrinter.h"
 #include "navigator/TDBTreePage.h"
 #include "navigator/TDirectoryWriteBack.h"
+#include "navigator/tree/TTreeStructEdidor.h"
 #include "project/TProject.h"
 #include "server/TNLServerCoonnectionManager.h"
 
@@ -94,6 +95,9 @@ TDBNavigatorFrame::TDBNavigatorFrame(TNLServerCoonnectionManager &Manager, TProj
         Value = QInputDialog::getText(this, Title, Prompt, QLineEdit::Normal, Value, &ok);
         return ok;
     };
+    OnEditTreeStructs = [this](TTreeStructList &List) {
+        return EditTreeStructs(this, List, FManager.FieldList());
+    };
     THostInventorySource::SetCurrent(FCache.get());
     UpdateActions();
 }
@@ -138,7 +142,7 @@ void TDBNavigatorFrame::BuildActions()
     AddAction(QStringLiteral("lPrint"), QStringLiteral("Печать"), {}, [this] { Print(); });
     AddAction(QStringLiteral("lExportPdf"), QStringLiteral("Экспорт в PDF"), {}, [this] { ExportPdf(); });
     AddAction(QStringLiteral("dbTreeStructEdit"), QStringLiteral("Изменить набор страниц дерева"), {},
-              [this] { emit TreeStructEditRequested(); });
+              [this] { EditTreeStructures(); });
     AddAction(QStringLiteral("ListColumnEdit"), QStringLiteral("Набор столбцов"), {}, [this] { ChooseColumns(); });
     AddAction(QStringLiteral("dbUndo"), QStringLiteral("Отмена"), QKeySequence(Qt::CTRL | Qt::Key_Z), [this] {
         FModel->Undo();
@@ -353,21 +357,22 @@ void TDBNavigatorFrame::showEvent(QShowEvent *Event)
 void TDBNavigatorFrame::ShowAll()
 {
     QStringList names = FCache->Names();
-    names.sort(Qt::CaseInsensitive);
+    DBGrouping::SortNames(names);
     FModel->SetListActiveItems(names);
 }
 
-void TDBNavigatorFrame::Merged()
+void TDBNavigatorFrame::Merged(int ChangedRecords)
 {
+    FLastReplyError.clear();
+    // Every cycle fetches the records of the last stamp again; when they bring nothing
+    // new, the pages stay as they are instead of being built again every 2 s.
+    if (ChangedRecords == 0)
+        return;
     // While the grid shows the whole inventory, new records join it.
-    if (FShowingAll && FModel->rowCount() != FCache->Count()) {
-        for (const TDBRecord *record : FCache->All())
-            if (FModel->RowOf(record->Name) < 0)
-                FModel->AddActiveItem(record->Name);
-    }
+    if (FShowingAll && FModel->rowCount() != FCache->Count())
+        FModel->AddActiveItems(FCache->All());
     FForceInvalidateTree = true;
     InvalidateTree();
-    FLastReplyError.clear();
 }
 
 void TDBNavigatorFrame::RecordsRemoved()
@@ -420,13 +425,21 @@ void TDBNavigatorFrame::RebuildListTree()
     }
 }
 
+void TDBNavigatorFrame::EditTreeStructures()
+{
+    if (!OnEditTreeStructs || !OnEditTreeStructs(FProject.TreeStructs()))
+        return;
+    RebuildListTree();
+    emit StructuresChanged();
+}
+
 void TDBNavigatorFrame::PageActivated(int Index)
 {
     auto *page = qobject_cast<TDBTreePage *>(FPages->widget(Index));
     if (page && !page->IsBuilt() && FInitialized) {
         const QSignalBlocker block(page);
         QStringList names = FCache->Names();
-        names.sort(Qt::CaseInsensitive); // each group lists its records by name
+        DBGrouping::SortNames(names); // each group lists its records by name
         page->Build(names);
     }
 }

@@ -19,6 +19,7 @@ class TDBTreePage;
 class TDirectoryWriteBack;
 class TNLServerCoonnectionManager;
 class TProject;
+class TTreeStructList;
 class TValueList;
 
 // The "База данных NodeLedger" page: the inventory's records as an editable grid with
@@ -40,6 +41,8 @@ public:
     std::function<bool(const QString &Title, const QString &Text)> OnConfirm;
     std::function<void(const QString &Title, const QString &Text)> OnMessage;
     std::function<bool(const QString &Title, const QString &Prompt, QString &Value)> OnAskText;
+    // Edits the grouping pages in place; true when they were replaced.
+    std::function<bool(TTreeStructList &List)> OnEditTreeStructs;
 
     void Initialize();
     void UnInitialize();
@@ -77,11 +80,11 @@ public:
     void FindOnMapSelected();
     // "Сохранить изменения а AD" (made on first use).
     TDirectoryWriteBack &DirectoryWriteBack();
+    // "Изменить набор страниц дерева": on OK the pages are rebuilt and the project
+    // is modified.
+    void EditTreeStructures();
 
 signals:
-    // "Изменить набор страниц дерева": the owner opens the tree structure editor and,
-    // on OK, calls RebuildListTree.
-    void TreeStructEditRequested();
     // "Найти на схеме" with a record name that is a host name.
     void FindOnMap(const QString &HostName);
     // Column sets or grouping pages changed: the project is modified.
@@ -99,7 +102,7 @@ private:
     void PageActivated(int Index);
     void TreeSelectionChanged();
     void RecordsRemoved();
-    void Merged();
+    void Merged(int ChangedRecords);
     void ShowAll();
     void RememberFind();
     void ReplyError(int Message, const QString &Title, const QString &Text);

@@ -2,9 +2,15 @@
 
 #include "core/TValueList.h"
 #include "hosts/HostAddress.h"
+#include "navigator/TDBParsedReply.h"
 #include "navigator/TDBRecordCache.h"
 #include "server/ServerReply.h"
 #include "server/TNLServerCoonnectionManager.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+
+#include <memory>
 
 namespace {
 
@@ -82,8 +88,8 @@ bool TDBNavigatorSync::Refreshing() const
 {
     // A request whose login was abandoned never answers; after a while the cycle
     // stops waiting for it.
-    return (FRecordsInFlight > 0 || FNamesInFlight > 0) && FRefreshSent.isValid() &&
-           FRefreshSent.elapsed() < kStallMs;
+    return FRecordsReading > 0 || ((FRecordsInFlight > 0 || FNamesInFlight > 0) && FRefreshSent.isValid() &&
+                                   FRefreshSent.elapsed() < kStallMs);
 }
 
 void TDBNavigatorSync::DoRequest()
@@ -102,13 +108,7 @@ void TDBNavigatorSync::DoRequest()
     Send(QStringLiteral("filter_get"),
          {{QStringLiteral("fields"), columns.join(QLatin1Char(','))},
           {QStringLiteral("filter"), ChangedSince(FCache.MaxData())}},
-         mRecords, [this, recordsSent](const QStringList &Payload) {
-             // A reply overtaken by a later one would put older values back.
-             if (recordsSent < FRecordsApplied)
-                 return;
-             FRecordsApplied = recordsSent;
-             emit Merged(FCache.MergeReply(Payload));
-         });
+         mRecords, [this, recordsSent](const QStringList &Payload) { ReadRecords(Payload, recordsSent); });
     const quint64 namesSent = FCache.Tick();
     ++FNamesInFlight;
     Send(QStringLiteral("filter_get"), {{QStringLiteral("fields"), QStringLiteral("nHost")},
@@ -129,6 +129,30 @@ void TDBNavigatorSync::DoRequest()
              if (!dropped.isEmpty())
                  emit Dropped(dropped);
          });
+}
+
+void TDBNavigatorSync::ReadRecords(const QStringList &Payload, quint64 SentAt)
+{
+    ++FRecordsReading;
+    QPointer<TDBNavigatorSync> self(this);
+    QThreadPool::globalInstance()->start([self, Payload, SentAt] {
+        auto reply = std::make_shared<TDBParsedReply>(TDBParsedReply::Read(Payload));
+        // Back on the main thread, where the page may be gone by now.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, reply, SentAt] {
+                if (!self)
+                    return;
+                --self->FRecordsReading;
+                // A reply overtaken by a later one would put older values back; one
+                // asked for before the records were cleared belongs to what was there.
+                if (SentAt < self->FRecordsApplied || SentAt < self->FCache.ClearedAt())
+                    return;
+                self->FRecordsApplied = SentAt;
+                emit self->Merged(self->FCache.Merge(*reply));
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void TDBNavigatorSync::RefreshAll()

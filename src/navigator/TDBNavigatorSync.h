@@ -61,10 +61,13 @@ private:
     void Arrived(int Message);
     bool ReadReply(int Message, const QStringList &Reply, QStringList &Payload);
     void CopyArrived(const QStringList &Payload);
+    // Reads a records reply on a worker thread, then merges it here.
+    void ReadRecords(const QStringList &Payload, quint64 SentAt);
 
     TNLServerCoonnectionManager &FManager;
     TDBRecordCache &FCache;
     int FRecordsInFlight = 0;
+    int FRecordsReading = 0; // replies being read before their merge
     int FNamesInFlight = 0;
     int FSaveInFlight = 0;
     static constexpr qint64 kStallMs = 60000;

@@ -1,9 +1,9 @@
 #include "navigator/TDBRecordCache.h"
 
 #include "core/TValueList.h"
-#include "navigator/DBRecordText.h"
 #include "hosts/HostKeyTable.h"
 #include "hosts/THostDirectorySource.h"
+#include "navigator/TDBParsedReply.h"
 
 
 namespace {
@@ -101,21 +101,25 @@ QString TDBRecordCache::CellText(const TDBRecord &Record, int Field) const
     return value;
 }
 
-void TDBRecordCache::SetValue(TDBRecord &Record, int Field, const QString &Value)
+void TDBRecordCache::SetValue(TDBRecord &Record, int Field, const QString &Value) { SetValue(Record, Field, QString(Value)); }
+
+void TDBRecordCache::SetValue(TDBRecord &Record, int Field, QString &&Value)
 {
     if (Field < 0 || Field >= FieldCount())
         return;
     if (Record.Values.size() <= Field)
         Record.Values.resize(Field + 1);
-    Record.Values[Field] = NotNull(Value);
+    Record.Values[Field] = Value.isNull() ? NotNull(Value) : std::move(Value);
 }
 
-TDBRecord &TDBRecordCache::Insert(const QString &Name)
+TDBRecord &TDBRecordCache::Insert(const QString &Name, const QString &Key)
 {
     auto record = std::make_shared<TDBRecord>();
     record->Name = Name;
+    // Room for every field known: a record's fields arrive one by one.
+    record->Values.resize(FieldCount());
     SetValue(*record, FHostField, Name);
-    FRecords.insert(Key(Name), record);
+    FRecords.insert(Key, record);
     return *record;
 }
 
@@ -128,58 +132,64 @@ void TDBRecordCache::RaiseMaxData(const TDBRecord &Record)
 
 bool TDBRecordCache::MergeText(const QString &Name, const QString &Text)
 {
-    const QString name = Name.trimmed();
-    if (name.isEmpty() || Text.isEmpty())
-        return false;
-    TDBRecord *record = Find(name);
-    const bool added = !record;
-    if (added)
-        record = &Insert(name);
+    TDBParsedReply reply;
+    reply.Add(Name, Text);
+    return MergeRecords(reply) > 0;
+}
+
+bool TDBRecordCache::MergeRecord(TDBParsedReply &Reply, size_t Index, const QVector<int> &Fields)
+{
+    TDBParsedReply::TRecord &read = Reply.Records()[Index];
+    const QString key = Key(read.Name);
+    const auto found = FRecords.constFind(key);
+    const bool added = found == FRecords.constEnd();
+    if (added && read.Damaged)
+        return false; // a damaged new record is left out whole
+    TDBRecord *record = added ? &Insert(read.Name, key) : found->get();
     bool changed = added;
-    const auto pending = FChanges.constFind(Key(name));
-    int position = 0;
-    const bool ok = DBRecordText::Parse(Text, [&](QStringView fieldName, const QString &value) {
-        // Records list their fields in the same order: the field at this position in
-        // the record before is tried first.
-        int field = position < FFieldOrder.size() && FieldName(FFieldOrder.at(position)) == fieldName
-                        ? FFieldOrder.at(position)
-                        : EnsureField(fieldName.toString());
-        if (position < FFieldOrder.size())
-            FFieldOrder[position] = field;
-        else
-            FFieldOrder.append(field);
-        ++position;
+    const auto pending = FChanges.constFind(key);
+    const TFieldSet *keep = pending == FChanges.constEnd() ? nullptr : &*pending;
+    for (qsizetype i = 0; i < read.Fields.size(); ++i) {
+        const int field = Fields.at(read.Fields.at(i));
         // The local edit wins until it is saved.
-        if (field < 0 || (pending != FChanges.constEnd() && pending->contains(field)))
-            return;
+        if (field < 0 || (keep && keep->contains(field)))
+            continue;
+        QString &value = read.Values[i];
         if (record->Has(field) && record->Value(field) == value)
-            return;
-        SetValue(*record, field, value);
+            continue;
+        SetValue(*record, field, std::move(value));
         changed = true;
-    });
-    if (!ok && added) {
-        FRecords.remove(Key(name)); // a damaged new record is left out whole
-        return false;
     }
     record->TouchedAt = Tick();
     RaiseMaxData(*record);
     return changed;
 }
 
-int TDBRecordCache::MergeReply(const QStringList &Payload)
+int TDBRecordCache::MergeRecords(TDBParsedReply &Reply)
 {
+    QVector<int> fields;
+    for (const QString &name : Reply.FieldNames())
+        fields << EnsureField(name);
+    FRecords.reserve(FRecords.size() + qsizetype(Reply.Records().size()));
     int changed = 0;
-    QString text;
-    for (const QString &line : Payload) {
-        // The name is read as the names reply reads it, so both agree on every name.
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        // One damaged or empty record does not stop the others.
-        if (eq > 0 && DBRecordText::DecodeValue(QStringView(line).mid(eq + 1), text) && MergeText(line.left(eq), text))
+    for (size_t i = 0; i < Reply.Records().size(); ++i)
+        if (MergeRecord(Reply, i, fields))
             ++changed;
-    }
+    return changed;
+}
+
+int TDBRecordCache::Merge(TDBParsedReply &Reply)
+{
+    const int changed = MergeRecords(Reply);
     if (changed)
         emit RecordsChanged();
     return changed;
+}
+
+int TDBRecordCache::MergeReply(const QStringList &Payload)
+{
+    TDBParsedReply reply = TDBParsedReply::Read(Payload);
+    return Merge(reply);
 }
 
 QStringList TDBRecordCache::DropMissing(const QStringList &Present, quint64 SentAt)
@@ -225,7 +235,7 @@ TDBRecord *TDBRecordCache::AddCopy(const QString &Source, const QString &NewName
     if (!source || NewName.isEmpty() || Find(NewName))
         return nullptr;
     const QVector<QString> values = source->Values;
-    TDBRecord &copy = Insert(NewName);
+    TDBRecord &copy = Insert(NewName, Key(NewName));
     copy.Values = values;
     SetValue(copy, FHostField, NewName);
     copy.TouchedAt = Tick();
@@ -238,6 +248,7 @@ void TDBRecordCache::Clear()
     FRecords.clear();
     FChanges.clear();
     FMaxData = NoDataStamp();
+    FClearedAt = Tick();
     emit RecordsRemoved({});
 }
 
@@ -308,8 +319,10 @@ void TDBRecordCache::WriteTo(TValueList &List) const
 void TDBRecordCache::ReadFrom(const TValueList &List)
 {
     Clear();
+    TDBParsedReply records;
     for (int i = 0; i < List.Count(); ++i)
-        MergeText(List.Names(i), List.Values(i));
+        records.Add(List.Names(i), List.Values(i));
+    MergeRecords(records);
     emit RecordsChanged();
 }
 

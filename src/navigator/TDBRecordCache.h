@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class TDBParsedReply;
 class TValueList;
 
 // The local copy of the inventory database: records by name (case-insensitive, as the
@@ -49,6 +50,7 @@ public:
     // directory's value for the record's user.
     QString CellText(const TDBRecord &Record, int Field) const;
     void SetValue(TDBRecord &Record, int Field, const QString &Value);
+    void SetValue(TDBRecord &Record, int Field, QString &&Value);
 
     // --- the greatest "LastUpdate" seen (only raised) ---
     QString MaxData() const { return FMaxData; }
@@ -57,10 +59,15 @@ public:
     // --- replies ---
     // A tick of the cache's clock: requests note it when sent.
     quint64 Tick() { return ++FClock; }
+    // The tick of the last Clear: a reply to a request sent before it belongs to what
+    // was cleared (another session or project).
+    quint64 ClearedAt() const { return FClearedAt; }
     // Merges a records reply (name → nested URL-encoded INI of fields): new records are
     // added, known ones take the server's fields except those pending here. Returns
     // how many records changed; merging the same reply twice changes nothing.
     int MergeReply(const QStringList &Payload);
+    // The same for a reply already read (see TDBParsedReply); its values are taken.
+    int Merge(TDBParsedReply &Reply);
     // Merges one record from its fields' URL-encoded INI text; true when anything
     // changed. A damaged text adds nothing.
     bool MergeText(const QString &Name, const QString &Text);
@@ -103,14 +110,16 @@ signals:
 
 private:
     static QString Key(const QString &Name) { return Name.toLower(); }
-    TDBRecord &Insert(const QString &Name);
+    TDBRecord &Insert(const QString &Name, const QString &Key);
     int FoldedField(const QString &Name);
+    // The reply's records merged; the reply's fields numbered as the cache's.
+    int MergeRecords(TDBParsedReply &Reply);
+    bool MergeRecord(TDBParsedReply &Reply, size_t Index, const QVector<int> &Fields);
     void RaiseMaxData(const TDBRecord &Record);
 
     QStringList FFieldNames;
     QHash<QString, int> FFieldIndex; // upper-cased name → field
     QHash<QString, int> FExactIndex; // name as met → field
-    QVector<int> FFieldOrder;        // the fields of the record merged last, in order
     int FHostField = -1;
     int FLastUpdateField = -1;
     int FUserLoginField = -1;
@@ -118,4 +127,5 @@ private:
     QString FMaxData;
     QMap<QString, TFieldSet> FChanges; // record key → pending fields
     quint64 FClock = 0;
+    quint64 FClearedAt = 0;
 };

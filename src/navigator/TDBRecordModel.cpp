@@ -1,6 +1,7 @@
 #include "navigator/TDBRecordModel.h"
 
 #include "core/TValueList.h"
+#include "navigator/DBGrouping.h"
 #include "navigator/TDBRecordCache.h"
 
 #include <algorithm>
@@ -38,6 +39,25 @@ void TDBRecordModel::AddActiveItem(const QString &Name)
     beginInsertRows({}, FRows.size(), FRows.size());
     FNames << record->Name;
     FRows << record;
+    endInsertRows();
+}
+
+void TDBRecordModel::AddActiveItems(const std::vector<TDBRecord *> &Records)
+{
+    QSet<const TDBRecord *> shown(FRows.constBegin(), FRows.constEnd());
+    QVector<TDBRecord *> added;
+    added.reserve(qsizetype(Records.size()) - FRows.size());
+    for (TDBRecord *record : Records)
+        if (!shown.contains(record))
+            added << record;
+    if (added.isEmpty())
+        return;
+    DBGrouping::SortByName(added);
+    beginInsertRows({}, FRows.size(), FRows.size() + added.size() - 1);
+    for (TDBRecord *record : std::as_const(added)) {
+        FNames << record->Name;
+        FRows << record;
+    }
     endInsertRows();
 }
 

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <vector>
+
 class TDBRecordCache;
 class TValueList;
 struct TDBRecord;
@@ -25,6 +27,8 @@ public:
     // history afresh.
     void SetListActiveItems(const QStringList &Names);
     void AddActiveItem(const QString &Name);
+    // Appends, in one step and sorted by name, the records not shown yet.
+    void AddActiveItems(const std::vector<TDBRecord *> &Records);
     TDBRecord *RecordAt(int Row) const { return Row >= 0 && Row < FRows.size() ? FRows.at(Row) : nullptr; }
     QString NameAt(int Row) const { return FNames.value(Row); }
     int RowOf(const QString &Name) const;

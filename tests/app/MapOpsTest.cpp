@@ -12,6 +12,8 @@
 #include "gobjects/TGObjectList.h"
 #include "gobjects/TGPictureList.h"
 #include "hosts/THostObjectLink.h"
+#include "navigator/filter/TFilterEditor.h"
+#include "navigator/filter/TFilterGroupBox.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -414,4 +416,45 @@ TEST_F(MapOps, PropertiesPreviewAndFactsDescribeTheMap)
     EXPECT_EQ(facts, (QStringList{QStringLiteral("Идентфикатор схемы - ") + map->GUID(), "Элементов - 3",
                                   "Используется изображений - 1", "Элементов связаных с узлами TCP/IP - 1",
                                   "Время последнего редактирования - ", "Создатель - "}));
+}
+
+// The map's filter of notices about new computers lives on the dialog's hidden page: a
+// filter the map has is shown in the editor and an edited one stored back; a map
+// without one keeps none.
+TEST_F(MapOps, PropertiesKeepTheMapsFilterInTheFilterEditor)
+{
+    const QString like = QStringLiteral("#0.like\r\n+1.nHost\r\n+1.pc%\r\n");
+    const QString equal = QStringLiteral("#0.=\r\n+1.cOtd\r\n+1.IT\r\n");
+    struct Case
+    {
+        const char *name;
+        QString had;
+        QString edited; // empty: the editor is left alone
+        QString shown, stored;
+    } cases[] = {
+        {"left alone", like, {}, "((nHost)like(pc%))", like},
+        {"edited", like, equal, "((nHost)like(pc%))", QStringLiteral("#0.=\r\n+2.\r\n+1.cOtd\r\n+2.\r\n+1.IT\r\n")},
+        {"cleared", like, QStringLiteral("-"), "((nHost)like(pc%))", {}},
+        {"none before", {}, equal, "(true)", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TGObjEditor *map = AddMap(QStringLiteral("Офис"));
+        map->SetUpdateFilter(c.had);
+        TMapPropertiesDialog dialog(*map, Form.get());
+        dialog.SetOnLine(true);
+        const int page = dialog.Pages()->indexOf(dialog.FilterGroup()->parentWidget());
+        EXPECT_EQ(dialog.Pages()->tabText(page), QStringLiteral("Синхронизация"));
+        EXPECT_FALSE(dialog.Pages()->isTabVisible(page));
+        EXPECT_EQ(dialog.NotifyCheck()->isChecked(), !c.had.isEmpty());
+        EXPECT_EQ(dialog.FilterGroup()->isEnabled(), !c.had.isEmpty()); // it follows the check box
+        TFilterEditor *editor = dialog.FilterGroup()->Editor();
+        EXPECT_EQ(editor->FilterStr(), c.shown);
+        if (c.edited == QStringLiteral("-"))
+            dialog.FilterGroup()->ClearButton()->click();
+        else if (!c.edited.isEmpty())
+            editor->SetStructStr(c.edited);
+        dialog.Apply();
+        EXPECT_EQ(map->UpdateFilter(), c.stored);
+    }
 }

@@ -170,6 +170,20 @@ TEST_F(LedgerNavigatorTest, RefreshFetchesEverythingThenOnlyChangesAndDropsDelet
     EXPECT_TRUE(a.Errors.isEmpty()) << a.Errors.value(0).first.toStdString() << ": " << a.Errors.value(0).second.left(200).toStdString();
 }
 
+// Records asked for before the cache was cleared (the session or project changed) are
+// not merged into it when they come.
+TEST_F(LedgerNavigatorTest, RecordsAskedForBeforeAClearStayOut)
+{
+    Client a;
+    ASSERT_TRUE(a.Login(Server, QStringLiteral("ivan")));
+    a.Sync.DoRequest();
+    a.Cache.Clear();
+    ASSERT_TRUE(WaitUntil([&] { return !a.Sync.Refreshing(); }, 20000));
+    EXPECT_EQ(a.Cache.Count(), 0);
+    ASSERT_TRUE(a.Refresh());
+    EXPECT_EQ(a.Cache.Count(), kRecords);
+}
+
 TEST_F(LedgerNavigatorTest, APendingEditSurvivesAServerChangeAndRefusedSavesStayPending)
 {
     Client a, b, reader;
@@ -256,6 +270,15 @@ TEST_F(LedgerNavigatorTest, ThePageKeepsItsRecordsInAPrivateCacheFileBetweenSess
         EXPECT_EQ(tree->topLevelItem(0)->childCount(), 7);
         tree->topLevelItem(0)->setSelected(true);
         EXPECT_EQ(frame.Model().rowCount(), kRecords / 13 + 1);
+        // A refresh that brings nothing new leaves the page as it is.
+        const QTreeWidgetItem *first = tree->topLevelItem(0);
+        bool merged = false;
+        ASSERT_TRUE(WaitUntil([&] { return !frame.Sync().Refreshing(); }, 20000));
+        QObject::connect(&frame.Sync(), &TDBNavigatorSync::Merged, [&] { merged = true; });
+        frame.DoRequest();
+        ASSERT_TRUE(WaitUntil([&] { return merged && !frame.Sync().Refreshing(); }, 20000));
+        EXPECT_EQ(tree->topLevelItem(0), first);
+        EXPECT_TRUE(tree->topLevelItem(0)->isSelected());
         // For a look at the page by hand: KORVANE_NAVIGATOR_SHOT=page.png.
         if (const QString shot = qEnvironmentVariable("KORVANE_NAVIGATOR_SHOT"); !shot.isEmpty()) {
             frame.resize(1280, 720);

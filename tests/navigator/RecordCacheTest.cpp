@@ -196,3 +196,55 @@ TEST(RecordCacheTest, ColumnSetTextsGiveWidthsAndFallBackTo170)
     EXPECT_EQ(columns[4].Field, QStringLiteral("e"));
     EXPECT_EQ(DBColumnSet::Text(columns), QStringLiteral("a:90,b:170,c:170,d:170,e:40"));
 }
+
+// Values are decoded straight from the reply's bytes: the text must be exactly what
+// reading the decoded bytes as UTF-8 gives, for every kind of character and for broken
+// input; a value pooled for one record is not changed through another.
+TEST(RecordCacheTest, ReplyValuesReadAsUtf8WhateverTheyHold)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray escaped; // the field's value as the inner text holds it
+        QByteArray bytes;   // what it decodes to
+    } cases[] = {
+        {"ASCII and a blank", "Acme+Ltd", "Acme Ltd"},
+        {"Cyrillic", "%D0%9E%D1%82%D0%B4%D0%B5%D0%BB", "\xD0\x9E\xD1\x82\xD0\xB4\xD0\xB5\xD0\xBB"},
+        {"three bytes", "%E2%82%AC5", "\xE2\x82\xAC" "5"},
+        {"four bytes", "%F0%9F%98%80", "\xF0\x9F\x98\x80"},
+        {"byte order mark", "%EF%BB%BFx", "\xEF\xBB\xBFx"},
+        {"a broken sequence", "a%D0b%80c", "a\xD0" "b\x80" "c"},
+        {"an overlong form", "%C0%AFx%E0%80%AF", "\xC0\xAFx\xE0\x80\xAF"},
+        {"a surrogate written as UTF-8", "%ED%A0%80", "\xED\xA0\x80"},
+        {"cut short in a character", "x%D0", "x\xD0"},
+        {"an escape cut short", "ab%4", "ab"},
+        {"a literal percent", "100%25", "100%"},
+    };
+    TDBRecordCache cache;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray inner = "plCompany=" + c.escaped + "\r\ncOtd=" + c.escaped;
+        TValueList outer;
+        outer.Add(QStringLiteral("pc1"), QString::fromUtf8(inner));
+        cache.MergeReply({QString::fromUtf8(outer.URLEncodedINI()).trimmed()});
+        EXPECT_EQ(Value(cache, "pc1", "plCompany"), QString::fromUtf8(c.bytes));
+        EXPECT_EQ(Value(cache, "pc1", "cOtd"), QString::fromUtf8(c.bytes));
+    }
+    // A bad escape damages the record: a new one is left out whole.
+    cache.MergeText(QStringLiteral("pc2"), QStringLiteral("plCompany=ok\r\ncOtd=%zz"));
+    EXPECT_EQ(cache.Find(QStringLiteral("pc2")), nullptr);
+    // Two records share the pooled value; editing one leaves the other.
+    cache.MergeReply({Line("pc3", {{"plCompany", "Acme"}}), Line("pc4", {{"plCompany", "Acme"}})});
+    cache.SetValue(*cache.Find("pc3"), cache.FieldIndex("plCompany"), QStringLiteral("Other"));
+    EXPECT_EQ(Value(cache, "pc4", "plCompany"), QStringLiteral("Acme"));
+}
+
+TEST(RecordCacheTest, NamesSortAsTheCaseInsensitiveComparisonOrdersThem)
+{
+    QStringList names{"pc10", "PC2", "Pc1", "srv", "Ёлка", "ель", "Яр", "STRASSE", "straße", "Σίσυφος", "σ", "_x", "Zeta", "éclair", "Eclair"};
+    QStringList expected = names;
+    std::sort(expected.begin(), expected.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    DBGrouping::SortNames(names);
+    EXPECT_EQ(names, expected);
+}

@@ -6,11 +6,19 @@
 #include "navigator/tree/TreeStructFields.h"
 
 #include "core/TValueList.h"
+#include "navigator/TDBNavigatorFrame.h"
+#include "project/TProject.h"
 #include "project/TTreeStructList.h"
 
+#include "ServerTestSupport.h"
 #include "TestSupport.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QListWidget>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -178,4 +186,49 @@ TEST(TreeStructEdit, DialogShowsChainsAndOnlyOkReplacesTheList)
     EXPECT_EQ(LevelsOf(list.Items(0)), QStringList({"plFilial", "cOtd"}));
     EXPECT_TRUE(list.Items(1).Visible());
     EXPECT_EQ(list.Count(), 3);
+}
+
+// The navigator's "Изменить набор страниц дерева" opens the dialog over the project's
+// pages; OK rebuilds the page tabs and modifies the project, "Отмена" changes nothing.
+TEST(TreeStructEdit, TheNavigatorsCommandRebuildsItsPagesOnlyOnOk)
+{
+    struct Case
+    {
+        const char *name;
+        bool accept;
+        QStringList tabs;
+        int modified;
+    } cases[] = {
+        {"Ok", true, {"Города", "Пустая", "Новая структура"}, 1},
+        {"Отмена", false, {"Города", "Пустая"}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ManagerFixture server;
+        TProject project;
+        project.TreeStructs() = SampleList();
+        TDBNavigatorFrame frame(server.M(), project);
+        frame.RebuildListTree();
+        int modified = 0;
+        QObject::connect(&frame, &TDBNavigatorFrame::StructuresChanged, [&] { ++modified; });
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<TTreeStructEdidor *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            seen = true;
+            for (QToolButton *button : dialog->findChildren<QToolButton *>())
+                if (button->toolTip() == QStringLiteral("Добавить"))
+                    button->click();
+            c.accept ? dialog->accept() : dialog->reject();
+        });
+        frame.Action(QStringLiteral("dbTreeStructEdit"))->trigger();
+        ASSERT_TRUE(seen);
+        QStringList tabs;
+        for (int i = 0; i < frame.Pages()->count(); ++i)
+            tabs << frame.Pages()->tabText(i);
+        EXPECT_EQ(tabs, c.tabs); // the hidden page gets no tab
+        EXPECT_EQ(project.TreeStructs().Count(), c.tabs.size() + 1);
+        EXPECT_EQ(modified, c.modified);
+    }
 }

@@ -4,8 +4,8 @@
 
 #include "editor/TGObjEditor.h"
 #include "gobjects/TGObjectList.h"
-#include "navigator/filter/FilterDialogs.h"
 #include "navigator/filter/TFilterEditor.h"
+#include "navigator/filter/TFilterGroupBox.h"
 #include "navigator/filter/TNLSQVisualizator.h"
 #include "netinfo/TScanLayout.h"
 #include "netinfo/WizardParts.h"
@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -81,22 +80,10 @@ QWidget *TNLQDlg::CreateFilterPage()
     v->addWidget(Text(QStringLiteral("Задайте параметры фильтрации для выборки элементов из базы данных или оставьте "
                                      "фильтр пустым, чтобы получить полный список компьютеров."),
                       page));
-    auto *group = new QGroupBox(QStringLiteral("Фильтр выборки хостов с сервера NodeLedger"), page);
-    auto *g = new QVBoxLayout(group);
-    auto *tools = new QHBoxLayout;
-    auto *test = new QPushButton(QStringLiteral("Проверить фильтр"), group);
-    auto *clear = new QPushButton(QStringLiteral("Очистить"), group);
-    tools->addWidget(test);
-    tools->addWidget(clear);
-    tools->addStretch(1);
-    FEditor = new TFilterEditor(group);
-    FilterDialogs::UseServerFieldPicker(*FEditor, FManager);
-    g->addLayout(tools);
-    g->addWidget(FEditor, 1);
+    auto *group = new TFilterGroupBox(page);
+    group->SetManager(FManager);
+    FEditor = group->Editor();
     v->addWidget(group, 1);
-    connect(clear, &QPushButton::clicked, FEditor, &TFilterEditor::ClearFilter);
-    connect(test, &QPushButton::clicked, this,
-            [this] { FilterDialogs::OpenFilterTester(this, FManager, FEditor->FilterStr()); });
     return page;
 }
 
