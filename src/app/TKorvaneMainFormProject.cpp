@@ -204,35 +204,47 @@ void TKorvaneMainForm::OpenProject(const QString &fileName, bool deferred)
     }
     if (!SaveChangesFirst() || fileName.isEmpty())
         return;
-    if (!QFileInfo(fileName).isFile()) {
+    const QFileInfo info(fileName);
+    if (!info.isFile()) {
         Ask(QMessageBox::Warning, TProjectFile::OpenErrorCaption(), TProjectFile::NotFoundMessage(), QMessageBox::Ok);
         return;
     }
-    QByteArray bytes;
-    QString readError;
-    if (!TProjectFile::ReadFileBytes(fileName, bytes, readError)) {
-        Ask(QMessageBox::Warning, TProjectFile::OpenErrorCaption(), readError, QMessageBox::Ok);
-        return;
-    }
-    // A file of another kind is turned away before anything of the open project goes:
-    // its maps, tabs, file name, caption and changed state all stay.
-    if (!bytes.startsWith(TProject::Magic())) {
-        Ask(QMessageBox::Warning, TProjectFile::OpenErrorCaption(), TProject::NotAProjectMessage(), QMessageBox::Ok);
-        return;
-    }
-    const QString fullName = QFileInfo(fileName).absoluteFilePath();
-    // The file is read aside, the open project staying as it is until the read is
-    // over; a small one in this turn, a large one in slices behind a progress bar.
-    const bool small = bytes.size() < FLargeProjectBytes;
+    const QString fullName = info.absoluteFilePath();
     FMapsBeingRead.clear();
-    auto *opener = new TProjectOpener(*FProject, std::move(bytes), this);
+    // The file is read aside, the open project staying as it is until the read is
+    // over: a small one in this turn, a large one in slices behind a progress bar,
+    // its bytes taken in by a worker (tens of megabytes cost far more than a turn).
+    TProjectOpener *opener = nullptr;
+    if (info.size() >= FLargeProjectBytes) {
+        opener = new TProjectOpener(*FProject, fileName, this);
+        // A file of another kind is turned away before anything of the open project
+        // goes: its maps, tabs, file name, caption and changed state all stay.
+        connect(opener, &TProjectOpener::Refused, this, [this, opener](const QString &message) {
+            FOpening = nullptr;
+            opener->deleteLater();
+            Ask(QMessageBox::Warning, TProjectFile::OpenErrorCaption(), message, QMessageBox::Ok);
+        });
+    } else {
+        QByteArray bytes;
+        QString readError;
+        if (!TProjectFile::ReadFileBytes(fileName, bytes, readError)) {
+            Ask(QMessageBox::Warning, TProjectFile::OpenErrorCaption(), readError, QMessageBox::Ok);
+            return;
+        }
+        if (!bytes.startsWith(TProject::Magic())) {
+            Ask(QMessageBox::Warning, TProjectFile::OpenErrorCaption(), TProject::NotAProjectMessage(),
+                QMessageBox::Ok);
+            return;
+        }
+        opener = new TProjectOpener(*FProject, std::move(bytes), this);
+    }
     connect(opener, &TProjectOpener::Read, this, [this, opener, fullName] { ProjectFileRead(opener, fullName); });
-    if (small) {
+    if (info.size() < FLargeProjectBytes) {
         opener->RunToEnd();
         return;
     }
     FOpening = opener;
-    QProgressDialog *progress = WorkProgress::Create(this, kOpeningLabel.arg(QFileInfo(fileName).fileName()), true);
+    QProgressDialog *progress = WorkProgress::Create(this, kOpeningLabel.arg(info.fileName()), true);
     connect(opener, &TProjectOpener::Progress, progress, &QProgressDialog::setValue);
     connect(opener, &QObject::destroyed, progress, &QWidget::close);
     // The bar closing at the end of the read says "cancelled" too: only a read still

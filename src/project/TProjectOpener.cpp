@@ -2,6 +2,7 @@
 
 #include "core/EKorvaneError.h"
 #include "project/TProject.h"
+#include "project/TProjectFile.h"
 #include "project/TProjectReadSteps.h"
 
 #include <QBuffer>
@@ -14,20 +15,64 @@ constexpr int kPicturesPollMs = 5;
 } // namespace
 
 TProjectOpener::TProjectOpener(TProject &Target, QByteArray Bytes, QObject *Parent)
-    : QObject(Parent), FTarget(Target), FBytes(std::move(Bytes)), FStream(std::make_unique<QBuffer>(&FBytes)),
-      FAside(Target.CreateAside()), FTimer(new QTimer(this))
+    : QObject(Parent), FTarget(Target), FBytes(std::move(Bytes)), FTimer(new QTimer(this))
 {
-    FStream->open(QIODevice::ReadOnly);
-    FStream->seek(TProject::Magic().size());
-    FSteps = std::make_unique<TProjectReadSteps>(*FAside, *FStream);
     FTimer->setSingleShot(true);
     FTimer->setInterval(0);
     connect(FTimer, &QTimer::timeout, this, &TProjectOpener::RunSlice);
+    BeginSteps();
+}
+
+TProjectOpener::TProjectOpener(TProject &Target, const QString &FileName, QObject *Parent)
+    : QObject(Parent), FTarget(Target), FTimer(new QTimer(this))
+{
+    FTimer->setSingleShot(true);
+    FTimer->setInterval(0);
+    connect(FTimer, &QTimer::timeout, this, &TProjectOpener::RunSlice);
+    FFile = std::async(std::launch::async, [FileName] {
+        TFileRead read;
+        if (TProjectFile::ReadFileBytes(FileName, read.Bytes, read.Error) && !read.Bytes.startsWith(TProject::Magic()))
+            read.Error = TProject::NotAProjectMessage();
+        return read;
+    });
 }
 
 TProjectOpener::~TProjectOpener()
 {
+    WaitForFile();
     WaitForPictures();
+}
+
+void TProjectOpener::BeginSteps()
+{
+    FStream = std::make_unique<QBuffer>(&FBytes);
+    FStream->open(QIODevice::ReadOnly);
+    FStream->seek(TProject::Magic().size());
+    FAside = FTarget.CreateAside();
+    FSteps = std::make_unique<TProjectReadSteps>(*FAside, *FStream);
+}
+
+bool TProjectOpener::FilePending()
+{
+    if (!FFile.valid())
+        return false;
+    if (FFile.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        return true;
+    TFileRead read = FFile.get();
+    if (!read.Error.isEmpty()) {
+        FEnded = true;
+        emit Refused(read.Error);
+        return false;
+    }
+    FBytes = std::move(read.Bytes);
+    BeginSteps();
+    return false;
+}
+
+void TProjectOpener::WaitForFile()
+{
+    if (FFile.valid())
+        FFile.wait();
 }
 
 void TProjectOpener::Start(int SliceMs)
@@ -40,6 +85,8 @@ void TProjectOpener::Start(int SliceMs)
 void TProjectOpener::RunToEnd()
 {
     FTimer->stop();
+    WaitForFile();
+    FilePending();
     WaitForPictures();
     while (StepOnce(false)) {
     }
@@ -48,6 +95,8 @@ void TProjectOpener::RunToEnd()
 void TProjectOpener::Cancel()
 {
     FTimer->stop();
+    WaitForFile();
+    FFile = {};
     WaitForPictures();
     FEnded = true;
     FSteps.reset();
@@ -61,8 +110,10 @@ bool TProjectOpener::Running() const
 
 int TProjectOpener::Percent() const
 {
-    if (FEnded || FBytes.isEmpty())
+    if (FEnded)
         return 100;
+    if (!FStream || FBytes.isEmpty())
+        return 0;
     return int(FStream->pos() * 100 / FBytes.size());
 }
 
@@ -79,13 +130,18 @@ void TProjectOpener::RunSlice()
     clock.start();
     // At least one step a turn; a step is one block or one map.
     while (StepOnce(true))
-        if (PicturesPending() || clock.elapsed() >= FSliceMs) {
+        if (WorkerBusy() || clock.elapsed() >= FSliceMs) {
             emit Progress(Percent());
-            // The worker is looked after now and then; the loop is free meanwhile.
+            // The workers are looked after now and then; the loop is free meanwhile.
             if (!FEnded)
-                FTimer->start(PicturesPending() ? kPicturesPollMs : 0);
+                FTimer->start(WorkerBusy() ? kPicturesPollMs : 0);
             return;
         }
+}
+
+bool TProjectOpener::WorkerBusy()
+{
+    return FFile.valid() || PicturesPending();
 }
 
 bool TProjectOpener::PicturesPending()
@@ -107,6 +163,10 @@ void TProjectOpener::WaitForPictures()
 bool TProjectOpener::StepOnce(bool PictureWorker)
 {
     if (FEnded)
+        return false;
+    if (FilePending())
+        return true;
+    if (FEnded) // refused
         return false;
     if (PicturesPending())
         return true;

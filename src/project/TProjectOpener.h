@@ -22,6 +22,10 @@ class TProjectOpener : public QObject
 public:
     // Bytes: the whole file, starting with the project magic.
     TProjectOpener(TProject &Target, QByteArray Bytes, QObject *Parent = nullptr);
+    // The file is read into memory by a worker first: taking tens of megabytes in
+    // costs the thread that does it far more than a turn. A file that cannot be read,
+    // or is no project, ends in Refused() and nothing is read aside.
+    TProjectOpener(TProject &Target, const QString &FileName, QObject *Parent = nullptr);
     ~TProjectOpener() override;
 
     // Reads in slices of about SliceMs, one turn of the event loop each.
@@ -41,11 +45,21 @@ public:
 
 signals:
     void Progress(int Percent);
+    // The file could not be read or is of another kind (Message says which).
+    void Refused(const QString &Message);
     // The reading ended, at the end of the file or at a damaged block.
     void Read();
 
 private:
     void RunSlice();
+    // Makes the reading steps over the file's bytes.
+    void BeginSteps();
+    // The worker reading the file: true while it is at it; once it is done, the steps
+    // begin, or the file is refused.
+    bool FilePending();
+    void WaitForFile();
+    // A worker (the file's or the pictures') is still at it.
+    bool WorkerBusy();
     // One step; false once the reading has ended. PictureWorker: the picture block
     // goes to a worker thread.
     bool StepOnce(bool PictureWorker);
@@ -59,6 +73,12 @@ private:
     std::unique_ptr<TProject> FAside;
     std::unique_ptr<TProjectReadSteps> FSteps;
     std::future<qint64> FPictures;
+    struct TFileRead
+    {
+        QByteArray Bytes;
+        QString Error;
+    };
+    std::future<TFileRead> FFile;
     QTimer *FTimer = nullptr;
     int FSliceMs = 20;
     bool FEnded = false;

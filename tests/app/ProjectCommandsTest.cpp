@@ -304,11 +304,15 @@ TEST_F(ProjectCommands, FilesThatCannotBeOpenedLeaveTheProjectAlone)
         {Dir.filePath(QStringLiteral("missing.net")), QStringLiteral("Ошибка открытия файла|Файл не найден")},
         {notes, QStringLiteral("Ошибка открытия файла|Файл не является проектом Korvane")},
     };
+    // Read in this turn, and as a large file is: by a worker, in slices.
+    for (const bool large : {false, true})
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.path.toStdString());
+        SCOPED_TRACE(c.path.toStdString() + (large ? " as a large file" : ""));
+        Form->SetLargeProjectBytes(large ? 0 : std::numeric_limits<qint64>::max());
         Asked.clear();
         Answer = QMessageBox::No; // do not save the changed project first
         Form->OpenProject(c.path, false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->Opening(); }, 10000));
         EXPECT_EQ(Asked, (QStringList{QStringLiteral("Сохранение проекта|Текущий проект был изменен, сохранить?"),
                                       c.message}));
         EXPECT_EQ(Form->Maps(), maps);
