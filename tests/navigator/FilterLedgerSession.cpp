@@ -14,25 +14,8 @@ void SaveShot(QWidget &Widget, const char *Name)
 #include "server/TNLServerCoonnectionManager.h"
 #include "server/TNLServerTransferMapThread.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
-
-bool WaitFor(const std::function<bool()> &Condition, int Ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!Condition()) {
-        if (clock.elapsed() > Ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 QList<QStringList> FilterLedgerSession::Records()
 {
@@ -64,14 +47,14 @@ FilterLedgerSession::FilterLedgerSession()
     FManager->SetLoginRetryMs(200);
     FManager->SetEnablied(true);
     FManager->DoLogin(QStringLiteral("ivan"), QStringLiteral("pw-ivan"), FServer->BaseUrl());
-    if (!WaitFor([this] { return FManager->OnLine(); }))
+    if (!WaitUntil([this] { return FManager->OnLine(); }))
         FProblem = QStringLiteral("no session");
 }
 
 FilterLedgerSession::~FilterLedgerSession()
 {
     FManager.reset();
-    WaitFor([] { return TNLServerTransferMapThread::Running() == 0; }, 15000);
+    WaitUntil([] { return TNLServerTransferMapThread::Running() == 0; }, 15000);
 }
 
 QStringList FilterLedgerSession::Names(const QString &Filter)
@@ -86,7 +69,7 @@ QStringList FilterLedgerSession::Names(const QString &Filter)
                                 reply = Lines;
                                 arrived = true;
                             });
-    if (!WaitFor([&] { return arrived; }))
+    if (!WaitUntil([&] { return arrived; }))
         return {QStringLiteral("TIMEOUT")};
     QList<TQueryRecord> records;
     if (!ReadQueryReply(reply, records))

@@ -1,5 +1,6 @@
 #pragma once
 #include "LedgerServer.h"
+#include "ServerTestSupport.h"
 
 #include "navigator/filter/TQueryReply.h"
 
@@ -33,6 +34,3 @@ private:
 class QWidget;
 // With KORVANE_SHOT_DIR set, a picture of the widget as Name.png there, for a look at it.
 void SaveShot(QWidget &Widget, const char *Name);
-
-// Runs the main thread's events until the condition holds or Ms pass.
-bool WaitFor(const std::function<bool()> &Condition, int Ms = 10000);

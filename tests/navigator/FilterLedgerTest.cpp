@@ -78,12 +78,12 @@ TEST(FilterLedger, TheTesterShowsTheRecordsWithTheServersCaptions)
 {
     FilterLedgerSession session;
     ASSERT_TRUE(session.Problem().isEmpty()) << session.Problem().toStdString();
-    ASSERT_TRUE(WaitFor([&] { return session.Manager().FieldList().Count() > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return session.Manager().FieldList().Count() > 0; }));
     TFilterTree tree;
     tree.SetStructStr(Lines({"#0.=", "+2.", "+1.plSity", "+2.", "+1.Москва"}));
     TFilterTestDlg tester(session.Manager(), tree.FilterStr());
     TNLSQVisualizator *view = tester.View();
-    ASSERT_TRUE(WaitFor([&] { return view->Loaded() || view->Failed(); }));
+    ASSERT_TRUE(WaitUntil([&] { return view->Loaded() || view->Failed(); }));
     ASSERT_TRUE(view->Loaded());
     QTreeWidget *grid = view->Grid();
     QStringList names;
@@ -103,7 +103,7 @@ TEST(FilterLedger, TheTesterShowsTheRecordsWithTheServersCaptions)
     failing.ShowErrors = false;
     failing.View()->SetFilter(tree.FilterStr());
     failing.View()->DoRequest();
-    ASSERT_TRUE(WaitFor([&] { return failing.View()->Failed(); }));
+    ASSERT_TRUE(WaitUntil([&] { return failing.View()->Failed(); }));
     EXPECT_FALSE(failing.View()->ErrorText().isEmpty());
 }
 

@@ -55,12 +55,12 @@ protected:
         Wizard.NextButton()->click();
         ASSERT_EQ(Wizard.Page(), 1);
         Wizard.Editor()->SetStructStr(Structure);
-        WaitFor([] { return false; }, 50);
+        WaitUntil([] { return false; }, 50);
         SaveShot(Wizard, "import-1");
         Wizard.NextButton()->click();
         ASSERT_EQ(Wizard.Page(), 2);
         EXPECT_FALSE(Wizard.NextButton()->isEnabled());
-        ASSERT_TRUE(WaitFor([&] { return Wizard.View()->Loaded() || Wizard.View()->Failed(); }));
+        ASSERT_TRUE(WaitUntil([&] { return Wizard.View()->Loaded() || Wizard.View()->Failed(); }));
         SaveShot(Wizard, Wizard.View()->Failed() ? "import-2-failed" : "import-2");
     }
 
