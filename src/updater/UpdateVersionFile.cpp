@@ -1,6 +1,6 @@
 #include "updater/UpdateVersionFile.h"
 
-#include <QStringList>
+#include <QStringTokenizer>
 
 #include <iterator>
 
@@ -29,25 +29,28 @@ TUpdateVersionFile TUpdateVersionFile::Parse(const QString &Text)
 {
     TUpdateVersionFile file;
     // The topmost line of a tag gives its value; every line that is no tag is a note.
+    // Lines are looked at in place, so a long file costs no string per line.
     bool taken[std::size(kTags)] = {};
-    QStringList notes;
-    for (QString line : Text.split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r')))
+    bool firstNote = true;
+    for (QStringView line : QStringView(Text).tokenize(u'\n')) {
+        if (line.endsWith(u'\r'))
             line.chop(1);
         const TTag *found = nullptr;
         for (const TTag &tag : kTags)
             if (line.startsWith(QLatin1String(tag.Text, kTagLength)))
                 found = &tag;
         if (!found) {
-            notes.append(line);
+            if (!firstNote)
+                file.Notes += u'\n';
+            file.Notes += line;
+            firstNote = false;
             continue;
         }
         const size_t index = size_t(found - kTags);
         if (!taken[index])
-            file.*found->Field = line.mid(kTagLength);
+            file.*found->Field = line.mid(kTagLength).toString();
         taken[index] = true;
     }
-    file.Notes = notes.join(QLatin1Char('\n'));
     return file;
 }
 
