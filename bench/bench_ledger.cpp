@@ -1,12 +1,14 @@
 // nodeledger-lite under load: 50 clients polling get_rt_data and filtering
 // 10,000 inventory records (requests per second, p99 latency per client), and
 // a 5 MB map download beside the same bytes read from disk and sent over a
-// loopback socket. The download is read twice: by the test client (cpp-httplib,
+// loopback socket. The download is read three times: by the program's own client
+// (Qt Network, as its map transfers use it), by the test client (cpp-httplib,
 // which reads 4 KB at a time) and by a lean client that reads as the floor's
 // reader does, which shows the server's own part. The machine is shared: compare
 // the download lines of one run, not numbers across runs.
 #include "LedgerClient.h"
 #include "ServerProcess.h"
+#include "server/TNLServerHttp.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -14,6 +16,8 @@
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <chrono>
@@ -141,6 +145,31 @@ void BM_MapDownload5MB(benchmark::State &state)
         (ProcessCpuMs(Server().server->Pid()) - serverCpu) / double(std::max<int64_t>(state.iterations(), 1));
 }
 
+// The map as the program itself downloads it: the client of its transfer threads,
+// with the session cookie of a login.
+void BM_MapDownload5MBProgramClient(benchmark::State &state)
+{
+    static int argc = 1;
+    static char name[] = "bench_ledger";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv); // the client waits in a local event loop
+    TNLServerHttp http;
+    http.SetBase(QStringLiteral("http://127.0.0.1:%1/").arg(Server().server->Port()));
+    http.SetSession(QStringLiteral("bench"), QString::fromStdString(Server().token));
+    const QList<TSampeFormField> fields{{QStringLiteral("mapid"), QString::fromStdString(Server().bigGuid)}};
+    const double serverCpu = ProcessCpuMs(Server().server->Pid());
+    for (auto _ : state) {
+        const THttpResult reply = http.Post(QStringLiteral("get_map"), fields);
+        if (!reply.Ok() || size_t(reply.Body.size()) != kBigMap) {
+            state.SkipWithError(reply.Ok() ? "short map" : qPrintable(reply.Message));
+            break;
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBigMap));
+    state.counters["server_cpu_ms"] =
+        (ProcessCpuMs(Server().server->Pid()) - serverCpu) / double(std::max<int64_t>(state.iterations(), 1));
+}
+
 // A loopback TCP connection to 127.0.0.1:Port, or -1.
 int ConnectLoopback(int port)
 {
@@ -157,8 +186,10 @@ int ConnectLoopback(int port)
 }
 
 // One get_map over a kept-alive connection, read as the floor below reads: the
-// headers, then the body in 64 KB reads. The body's size, or -1.
-ssize_t RawGetMap(int fd, const std::string &request, std::vector<char> &body)
+// headers, then the body in 64 KB reads. The body's size, or -1. Closing tells
+// that the server ends the connection after this reply (it keeps one alive for a
+// bounded number of requests).
+ssize_t RawGetMap(int fd, const std::string &request, std::vector<char> &body, bool &closing)
 {
     if (write(fd, request.data(), request.size()) != ssize_t(request.size()))
         return -1;
@@ -176,6 +207,7 @@ ssize_t RawGetMap(int fd, const std::string &request, std::vector<char> &body)
     if (end == std::string::npos || at == std::string::npos)
         return -1;
     const size_t length = std::stoul(head.substr(at + 16));
+    closing = head.find("Connection: close\r\n") < end;
     const size_t early = std::min(length, head.size() - end - 4);
     body.resize(length);
     std::copy_n(head.data() + end + 4, early, body.data());
@@ -192,18 +224,24 @@ ssize_t RawGetMap(int fd, const std::string &request, std::vector<char> &body)
 // by hand and the reply read in large pieces, as the floor below reads its bytes.
 void BM_MapDownload5MBLeanClient(benchmark::State &state)
 {
-    const int fd = ConnectLoopback(Server().server->Port());
+    int fd = ConnectLoopback(Server().server->Port());
     const std::string form = "mapid=%7B" + Server().bigGuid.substr(1, Server().bigGuid.size() - 2) + "%7D";
     const std::string request = "POST /korvanetools.php?action=get_map HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: password=" +
                                 Server().token +
                                 "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
                                 std::to_string(form.size()) + "\r\n\r\n" + form;
     std::vector<char> body;
-    for (auto _ : state)
-        if (fd < 0 || RawGetMap(fd, request, body) != ssize_t(kBigMap)) {
+    bool closing = false;
+    for (auto _ : state) {
+        if (fd < 0 || RawGetMap(fd, request, body, closing) != ssize_t(kBigMap)) {
             state.SkipWithError("short map");
             break;
         }
+        if (closing) {
+            close(fd);
+            fd = ConnectLoopback(Server().server->Port());
+        }
+    }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBigMap));
     if (fd >= 0)
         close(fd);
@@ -267,6 +305,7 @@ void BM_DiskToLoopback5MB(benchmark::State &state)
 
 BENCHMARK(BM_GetRtData)->Threads(50)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_FilterGet)->Threads(50)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_MapDownload5MBProgramClient)->UseRealTime()->MinTime(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapDownload5MB)->UseRealTime()->MinTime(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapDownload5MBLeanClient)->UseRealTime()->MinTime(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DiskToLoopback5MB)->UseRealTime()->MinTime(2)->Unit(benchmark::kMillisecond);

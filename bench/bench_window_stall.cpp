@@ -8,7 +8,8 @@
 // between two turns is counted too (max_cpu_stall_ms). For each step it reports the
 // main thread's CPU time (<step>_cpu_ms), its wall time and its longest stalls;
 // list_usable_ms is the wall time from the open's end to the first turn in which the
-// map list is on screen.
+// map list is on screen. KORVANE_BENCH_REPORT_TURNS_OVER_MS=N prints every turn over N ms
+// of CPU with its time on CLOCK_MONOTONIC, for `perf report --time`.
 #include "LargeProject.h"
 
 #include "app/TKorvaneMainForm.h"
@@ -72,8 +73,16 @@ private:
         FLast = now;
         const double cpu = ThreadCpuMs();
         FMaxCpu = std::max(FMaxCpu, cpu - FLastCpu);
+        // For profiles: each turn over the given CPU time, stamped on the clock perf uses.
+        if (FReportOverMs > 0 && cpu - FLastCpu > FReportOverMs) {
+            timespec t{};
+            clock_gettime(CLOCK_MONOTONIC, &t);
+            fprintf(stderr, "  long turn %.1f ms cpu, ended at %ld.%06ld\n", cpu - FLastCpu, long(t.tv_sec),
+                    long(t.tv_nsec / 1000));
+        }
         FLastCpu = cpu;
     }
+    const double FReportOverMs = qEnvironmentVariableIntValue("KORVANE_BENCH_REPORT_TURNS_OVER_MS");
     QTimer FTimer;
     QElapsedTimer FClock;
     qint64 FLast = 0;

@@ -1,6 +1,7 @@
 #include "gobjects/TGIconObject.h"
 
 #include "core/TStreamWriter.h"
+#include "gobjects/PictureResolving.h"
 #include "gobjects/FontRecord.h"
 #include "gobjects/GRecordRead.h"
 #include "gobjects/RoundEven.h"
@@ -199,7 +200,7 @@ qint64 TGIconObject::ReadFields(TStreamReader &In)
     FTextAreaPosition = TTextAreaPosition(in.Byte());
     // The text area width is not stored.
     FTextArreaSize = DefaultTextArreaSize;
-    FImageIndex = TGPictureList::Global().GUIDToIdx(FImageGUID);
+    FImageIndex = PictureResolving::Store().GUIDToIdx(FImageGUID);
     if (THostLinkView *link = HostLink())
         FEnabliedBuf = link->OnLine();
     FNeedCalculateFieldUpdate = true;

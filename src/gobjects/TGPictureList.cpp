@@ -2,6 +2,7 @@
 
 #include "core/EKorvaneError.h"
 #include "core/StreamIO.h"
+#include "gobjects/PictureResolving.h"
 #include "gobjects/GObjectsResources.h"
 #include "gobjects/TAbstractGObject.h"
 #include "gobjects/TGPictureListItem.h"
@@ -103,7 +104,10 @@ TPlaceholder &Placeholder()
 
 TGPictureList::TGPictureList() = default;
 
-TGPictureList::~TGPictureList() = default;
+TGPictureList::~TGPictureList()
+{
+    PictureResolving::Forget(*this);
+}
 
 const QByteArray &TGPictureList::StoreMark()
 {

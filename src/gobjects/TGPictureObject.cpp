@@ -1,6 +1,7 @@
 #include "gobjects/TGPictureObject.h"
 
 #include "core/TStreamWriter.h"
+#include "gobjects/PictureResolving.h"
 #include "gobjects/GRecordRead.h"
 #include "gobjects/RoundEven.h"
 #include "gobjects/ShadowFrame.h"
@@ -95,7 +96,7 @@ qint64 TGPictureObject::ReadFields(TStreamReader &In)
         throw EKorvaneError(QStringLiteral("Неверные"));
     FPictureGUID = in.String();
     FShowFrame = in.Bool();
-    FPictureIdx = TGPictureList::Global().GUIDToIdx(FPictureGUID);
+    FPictureIdx = PictureResolving::Store().GUIDToIdx(FPictureGUID);
     FPicture = QImage();
     FPictureBytes.clear();
     if (in.Int32() == 1) {

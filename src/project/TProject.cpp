@@ -4,6 +4,7 @@
 #include "core/StreamIO.h"
 #include "core/TValueList.h"
 #include "editor/TGEditorTypes.h"
+#include "gobjects/PictureResolving.h"
 #include "gobjects/TAbstractGObject.h"
 #include "gobjects/TGObjectList.h"
 #include "gobjects/TGPictureList.h"
@@ -184,12 +185,16 @@ void TProject::Adopt(TProject &Read)
         FShablon->Add(std::move(*it));
     if (reached >= TBlock::rbMaps)
         std::swap(FMaps, Read.FMaps);
-    // Objects looked their pictures up in the store as it was while they were read:
-    // those look them up again now; the ones made before the read (the replaced
-    // project's, on their way out, and any copies) a turn later, so that neither half
-    // of a large project's objects holds the event loop long.
+    // Objects read aside found their pictures in the store read with them, whose
+    // content is now the process-wide store's: they hold the right indices already,
+    // unless other objects were made during the read or the file had no pictures (the
+    // store then keeps what it had), when they look them up again now. The ones made
+    // before the read (the replaced project's, on their way out, and any copies) look
+    // theirs up a turn later, so that no turn walks a large project's objects twice.
     const unsigned long long firstRead = Read.FFirstUserSerial;
-    TGPictureUser::InvalidateFrom(firstRead);
+    if (!Read.FPicturesRead || !PictureResolving::AllMadeIn(*Read.FPictures, firstRead))
+        TGPictureUser::InvalidateFrom(firstRead);
+    PictureResolving::Forget(*Read.FPictures);
     if (QCoreApplication::instance())
         QTimer::singleShot(0, QCoreApplication::instance(), [firstRead] { TGPictureUser::InvalidateBefore(firstRead); });
     else

@@ -2,6 +2,7 @@
 
 #include "core/StreamIO.h"
 #include "core/TValueList.h"
+#include "gobjects/PictureResolving.h"
 #include "gobjects/TGObjectList.h"
 #include "gobjects/TGPictureList.h"
 #include "project/BlockRead.h"
@@ -24,6 +25,9 @@ TProjectReadSteps::TProjectReadSteps(TProject &Project, QIODevice &Stream) : FPr
 void TProjectReadSteps::Step()
 {
     TProject &p = FProject;
+    // Objects find their pictures in the store read with them, whether that is the
+    // process-wide one or a store read aside.
+    const PictureResolving::TScope pictures(*p.FPictures);
     switch (FBlock) {
     case rbPictures:
         ReadPictures(FStream);

@@ -155,13 +155,24 @@ THttpResult TNLServerHttp::Send(const QString &Url, const QList<TSampeFormField>
     };
     QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &loop, moved);
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop, moved);
+    // A large reply that tells its size is taken into one buffer, not grown piece by
+    // piece; the size is the peer's word, so it is held to the reply bound.
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [&] {
+        const qint64 told = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (told > 0 && told <= FLimits.MaxReplyBytes && body.isEmpty())
+            body.reserve(told);
+    });
     QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
-        if (body.size() + reply->bytesAvailable() > FLimits.MaxReplyBytes) {
+        const qint64 available = reply->bytesAvailable();
+        if (body.size() + available > FLimits.MaxReplyBytes) {
             body.clear();
             endWith(QStringLiteral("Ответ сервера слишком велик"));
             return;
         }
-        body += reply->readAll();
+        // Read straight into the reply's buffer: no piece of a large map is copied twice.
+        const qsizetype at = body.size();
+        body.resize(at + available);
+        body.resize(at + qMax<qint64>(reply->read(body.data() + at, available), 0));
     });
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     stall.start(FLimits.StallTimeoutMs);

@@ -2,12 +2,16 @@
 // bytes as doing it at once, and a cancelled open or a failed save loses nothing.
 #include "ProjectTestSupport.h"
 
+#include "gobjects/TGIconObject.h"
+#include "gobjects/TGObjectList.h"
 #include "gobjects/TGPictureList.h"
 #include "project/TProject.h"
 #include "project/TProjectFile.h"
+#include "project/TProjectMapData.h"
 #include "project/TProjectOpener.h"
 #include "project/TProjectSaver.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -48,7 +52,87 @@ struct TSample
     }
 };
 
+const QString kPicA = QStringLiteral("{AAAAAAAA-0000-0000-0000-000000000000}");
+const QString kPicB = QStringLiteral("{BBBBBBBB-0000-0000-0000-000000000000}");
+const QString kPicC = QStringLiteral("{CCCCCCCC-0000-0000-0000-000000000000}");
+const QString kPicX = QStringLiteral("{EEEEEEEE-0000-0000-0000-000000000000}");
+
+void FillStore(TGPictureList &store, const QStringList &guids)
+{
+    store.Clear();
+    for (const QString &guid : guids)
+        store.AddOriginalStream(guid.toLatin1(), guid);
+}
+
+// A project on the process-wide store holding pictures A, B and C, with one map of
+// an icon for each; its bytes, and the length of the picture block they start with.
+QByteArray IconProjectBytes(qint64 &PictureBlock)
+{
+    TGPictureList &store = TGPictureList::Global();
+    FillStore(store, {kPicA, kPicB, kPicC});
+    TProject source(store);
+    source.SetMapFactory(TProjectMapData::Create);
+    auto map = std::make_unique<TProjectMapData>();
+    for (int i = 0; i < 3; ++i) {
+        auto icon = std::make_unique<TGIconObject>(&map->Objects());
+        icon->SetImageIndex(i);
+        map->Objects().Add(std::move(icon));
+    }
+    source.AddMap(std::move(map));
+    QBuffer pictures;
+    pictures.open(QIODevice::WriteOnly);
+    PictureBlock = store.WriteToStream(pictures);
+    return Bytes(source);
+}
+
 } // namespace
+
+// A project read aside while another is open, whose store orders its pictures
+// otherwise: once it takes over, every icon shows the picture its GUID names in the
+// process-wide store, and so does an icon made by the open project during the read.
+TEST(ProjectSteps, IconsReadAsideShowTheirPicturesOnceTheProjectTakesOver)
+{
+    qint64 pictureBlock = 0;
+    const QByteArray bytes = IconProjectBytes(pictureBlock);
+    struct TCase
+    {
+        const char *Name;
+        bool IconMadeDuringTheRead;
+        bool WithoutPictures; // the store keeps the open project's pictures
+    };
+    for (const TCase &c : {TCase{"plain", false, false}, TCase{"icon made during the read", true, false},
+                           TCase{"file without pictures", false, true}}) {
+        SCOPED_TRACE(c.Name);
+        TGPictureList &store = TGPictureList::Global();
+        FillStore(store, {kPicC, kPicX});
+        TProject target(store);
+        target.SetMapFactory(TProjectMapData::Create);
+        // A mark that is not the store's is skipped, and what follows read as templates.
+        const QByteArray notAStore(TGPictureList::StoreMark().size(), 'x');
+        TProjectOpener opener(target, c.WithoutPictures ? notAStore + bytes.mid(pictureBlock) : bytes);
+        opener.Start(0);
+        QCoreApplication::processEvents();
+        std::unique_ptr<TGIconObject> madeMeanwhile;
+        if (c.IconMadeDuringTheRead) {
+            madeMeanwhile = std::make_unique<TGIconObject>(nullptr);
+            madeMeanwhile->SetImageIndex(1);
+            ASSERT_EQ(madeMeanwhile->GUID(), kPicX);
+        }
+        ASSERT_TRUE(RunUntil([&] { return !opener.Running(); }));
+        opener.Adopt();
+        ASSERT_EQ(target.MapCount(), 1);
+        const TGObjectList &objects = static_cast<TProjectMapData *>(target.Maps(0))->Objects();
+        ASSERT_EQ(objects.Count(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const auto *icon = static_cast<const TGIconObject *>(objects.Items(i));
+            EXPECT_EQ(icon->ImageIndex(), store.GUIDToIdx(icon->GUID())) << icon->GUID().toStdString();
+        }
+        EXPECT_EQ(store.GUIDToIdx(kPicC), c.WithoutPictures ? 0 : 2);
+        if (madeMeanwhile)
+            EXPECT_EQ(madeMeanwhile->ImageIndex(), -1) << "picture X is gone from the store";
+    }
+    TGPictureList::Global().Clear();
+}
 
 TEST(ProjectSteps, AnOpenInSlicesReadsWhatAnOpenAtOnceReads)
 {
