@@ -85,10 +85,10 @@ void TWizDlg::CancelScan()
 QWidget *TWizDlg::CreateWelcomePage()
 {
     auto *page = new QWidget(this);
-    auto *v = new QVBoxLayout(page);
-    v->addWidget(Title(QStringLiteral("Добро пожаловать"), page));
-    v->addWidget(Text(QStringLiteral("Этот мастер поможетвам найти новые устройства в локальной сети и добавить их на карту."), page));
-    v->addWidget(Text(QStringLiteral("Для начала работы мастера нажмите \"Далее\"."), page));
+    QVBoxLayout *v = wizardparts::Page(
+        page, QStringLiteral("Добро пожаловать"),
+        {QStringLiteral("Этот мастер поможетвам найти новые устройства в локальной сети и добавить их на карту."),
+         QStringLiteral("Для начала работы мастера нажмите \"Далее\".")});
     v->addStretch(1);
     return page;
 }
@@ -96,8 +96,7 @@ QWidget *TWizDlg::CreateWelcomePage()
 QWidget *TWizDlg::CreateRangePage()
 {
     auto *page = new QWidget(this);
-    auto *v = new QVBoxLayout(page);
-    v->addWidget(Title(QStringLiteral("Параметры сканирования"), page));
+    QVBoxLayout *v = wizardparts::Page(page, QStringLiteral("Параметры сканирования"), {});
     FStart = new QLineEdit(page);
     FStart->setObjectName(QStringLiteral("StartAddress"));
     FEnd = new QLineEdit(page);
@@ -125,8 +124,7 @@ QWidget *TWizDlg::CreateRangePage()
 QWidget *TWizDlg::CreateScanPage()
 {
     auto *page = new QWidget(this);
-    auto *v = new QVBoxLayout(page);
-    v->addWidget(Title(QStringLiteral("Пожалуйста подождите"), page));
+    QVBoxLayout *v = wizardparts::Page(page, QStringLiteral("Пожалуйста подождите"), {});
     FScanNote = Text(QStringLiteral("Выполняется сканирование введенного диапазона адресов"), page);
     v->addWidget(FScanNote);
     v->addWidget(Text(QStringLiteral("Отметте в списке узлы которые вы желаете добавить"), page));
@@ -148,18 +146,13 @@ QWidget *TWizDlg::CreateScanPage()
 QWidget *TWizDlg::CreateAddPage()
 {
     auto *page = new QWidget(this);
-    auto *v = new QVBoxLayout(page);
-    v->addWidget(Title(QStringLiteral("Добавление найденых узлов на карту"), page));
-    v->addWidget(Text(QStringLiteral("Шаблон используемый для добавляемых  узлов"), page));
-    FTemplates = new QListWidget(page);
-    FTemplates->setObjectName(QStringLiteral("ScanTemplates"));
-    connect(FTemplates, &QListWidget::currentRowChanged, this, &TWizDlg::UpdateButtons);
-    v->addWidget(FTemplates, 1);
-    FToActive = new QCheckBox(QStringLiteral("Не создавать новую карту - добавить узлы на активную страницу"), page);
+    QVBoxLayout *v = wizardparts::Page(page, QStringLiteral("Добавление найденых узлов на карту"),
+                                       {QStringLiteral("Шаблон используемый для добавляемых  узлов")});
+    FTarget = wizardparts::AddTargetChoice(*v, page, FHost.Templates ? FHost.Templates() : nullptr);
+    FTarget.Templates->setObjectName(QStringLiteral("ScanTemplates"));
+    connect(FTarget.Templates, &QListWidget::currentRowChanged, this, &TWizDlg::UpdateButtons);
     FUseIp = new QCheckBox(QStringLiteral("Использовать IP адрес вместо DNS имени при добалении"), page);
-    v->addWidget(FToActive);
     v->addWidget(FUseIp);
-    wizardparts::FillTemplateList(*FTemplates, FHost.Templates ? FHost.Templates() : nullptr);
     return page;
 }
 
@@ -173,8 +166,8 @@ void TWizDlg::ShowPage(int page)
     FPages->setCurrentIndex(page);
     if (page == pgAdd) {
         const bool active = FHost.ActiveMap && FHost.ActiveMap();
-        FToActive->setChecked(active);
-        FToActive->setEnabled(active);
+        FTarget.ToActive->setChecked(active);
+        FTarget.ToActive->setEnabled(active);
     }
     FNext->setText(page == pgAdd ? QStringLiteral("Готово") : QStringLiteral("Далее >"));
     UpdateButtons();
@@ -194,7 +187,7 @@ void TWizDlg::UpdateButtons()
         FNext->setEnabled(!Scanning() && AnyChecked());
         break;
     case pgAdd:
-        FNext->setEnabled(FTemplates->currentRow() >= 0);
+        FNext->setEnabled(FTarget.Templates->currentRow() >= 0);
         break;
     default:
         FNext->setEnabled(true);
@@ -345,18 +338,9 @@ bool TWizDlg::AnyChecked() const
 
 void TWizDlg::AddObjects()
 {
-    TGObjectList *templates = FHost.Templates ? FHost.Templates() : nullptr;
-    const int index = FTemplates->currentRow();
-    if (!templates || index < 0 || index >= templates->Count())
-        return;
-    bool toActive = FToActive->isChecked();
-    TGObjEditor *map = scanlayout::TargetMap({FHost.ActiveMap, FHost.NewTab, FHost.MakeEditable,
-                                              [this](const QString &c, const QString &t, int i, int b) {
-                                                  return Ask(c, t, i, b);
-                                              }},
-                                             toActive);
-    FToActive->setChecked(toActive);
-    if (!map)
+    const wizardparts::TPlacement to = wizardparts::Placement(
+        FHost, FTarget, [this](const QString &c, const QString &t, int i, int b) { return Ask(c, t, i, b); });
+    if (!to.Map)
         return;
     QStringList addresses;
     for (int i = 0; i < FResults->topLevelItemCount(); ++i) {
@@ -366,7 +350,7 @@ void TWizDlg::AddObjects()
         const QString name = row->text(colDNS);
         addresses << (!name.isEmpty() && !FUseIp->isChecked() ? name : row->text(colIP));
     }
-    scanlayout::Place(*map, *templates->Items(index), addresses, FStart->text().trimmed(), FEnd->text().trimmed(),
+    scanlayout::Place(*to.Map, *to.Template, addresses, FStart->text().trimmed(), FEnd->text().trimmed(),
                       QDateTime::currentDateTime());
     if (FHost.Changed)
         FHost.Changed();

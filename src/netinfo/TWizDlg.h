@@ -1,6 +1,7 @@
 #pragma once
 #include "TScanProber.h"
 #include "TWizDlgHost.h"
+#include "WizardParts.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -36,8 +37,8 @@ public:
     QPushButton *CancelButton() const { return FCancel; }
     QTreeWidget *Results() const { return FResults; }
     QProgressBar *Progress() const { return FProgress; }
-    QListWidget *TemplateList() const { return FTemplates; }
-    QCheckBox *ActivePageBox() const { return FToActive; }
+    QListWidget *TemplateList() const { return FTarget.Templates; }
+    QCheckBox *ActivePageBox() const { return FTarget.ToActive; }
     QCheckBox *UseIpBox() const { return FUseIp; }
     QCheckBox *NoNameBox() const { return FAddNoName; }
     QCheckBox *OfflineNamedBox() const { return FAddOfflineNamed; }
@@ -85,8 +86,7 @@ private:
     QTreeWidget *FResults = nullptr;
     QProgressBar *FProgress = nullptr;
     QLabel *FScanNote = nullptr;
-    QListWidget *FTemplates = nullptr;
-    QCheckBox *FToActive = nullptr;
+    wizardparts::TTargetChoice FTarget{};
     QCheckBox *FUseIp = nullptr;
     // The running scan (a TScanThread), gone once it ends.
     QPointer<QObject> FScan;

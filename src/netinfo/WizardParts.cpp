@@ -2,7 +2,10 @@
 
 #include "gobjects/TGIconObject.h"
 #include "gobjects/TGObjectList.h"
+#include "netinfo/TScanLayout.h"
+#include "netinfo/TWizDlgHost.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -53,6 +56,15 @@ QLabel *Text(const QString &text, QWidget *parent)
     return label;
 }
 
+QVBoxLayout *Page(QWidget *page, const QString &title, std::initializer_list<QString> texts)
+{
+    auto *v = new QVBoxLayout(page);
+    v->addWidget(Title(title, page));
+    for (const QString &text : texts)
+        v->addWidget(Text(text, page));
+    return v;
+}
+
 TButtons Lay(QDialog &dialog, QWidget *pages)
 {
     TButtons b{new QPushButton(QStringLiteral("< Назад"), &dialog), new QPushButton(QStringLiteral("Далее >"), &dialog),
@@ -88,6 +100,28 @@ void FillTemplateList(QListWidget &list, TGObjectList *templates)
         TAbstractGObject *item = templates->Items(i);
         list.addItem(new QListWidgetItem(TemplateIcon(item), TemplateCaption(item)));
     }
+}
+
+TTargetChoice AddTargetChoice(QVBoxLayout &layout, QWidget *page, TGObjectList *templates)
+{
+    TTargetChoice choice{new QListWidget(page),
+                         new QCheckBox(QStringLiteral("Не создавать новую карту - добавить узлы на активную страницу"), page)};
+    FillTemplateList(*choice.Templates, templates);
+    layout.addWidget(choice.Templates, 1);
+    layout.addWidget(choice.ToActive);
+    return choice;
+}
+
+TPlacement Placement(const TWizDlgHost &host, const TTargetChoice &choice, const TAskHook &ask)
+{
+    TGObjectList *templates = host.Templates ? host.Templates() : nullptr;
+    const int index = choice.Templates->currentRow();
+    if (!templates || index < 0 || index >= templates->Count())
+        return {};
+    bool toActive = choice.ToActive->isChecked();
+    TGObjEditor *map = scanlayout::TargetMap({host.ActiveMap, host.NewTab, host.MakeEditable, ask}, toActive);
+    choice.ToActive->setChecked(toActive);
+    return map ? TPlacement{map, templates->Items(index)} : TPlacement{};
 }
 
 } // namespace wizardparts

@@ -75,11 +75,10 @@ QWidget *TNLQDlg::CreateWelcomePage()
 QWidget *TNLQDlg::CreateFilterPage()
 {
     auto *page = new QWidget(this);
-    auto *v = new QVBoxLayout(page);
-    v->addWidget(Title(QStringLiteral("Фильтр записей"), page));
-    v->addWidget(Text(QStringLiteral("Задайте параметры фильтрации для выборки элементов из базы данных или оставьте "
-                                     "фильтр пустым, чтобы получить полный список компьютеров."),
-                      page));
+    QVBoxLayout *v = wizardparts::Page(page, QStringLiteral("Фильтр записей"),
+                                       {QStringLiteral("Задайте параметры фильтрации для выборки элементов из базы "
+                                                       "данных или оставьте фильтр пустым, чтобы получить полный "
+                                                       "список компьютеров.")});
     auto *group = new TFilterGroupBox(page);
     group->SetManager(FManager);
     FEditor = group->Editor();
@@ -90,10 +89,9 @@ QWidget *TNLQDlg::CreateFilterPage()
 QWidget *TNLQDlg::CreateQueryPage()
 {
     auto *page = new QWidget(this);
-    auto *v = new QVBoxLayout(page);
-    v->addWidget(Title(QStringLiteral("Пожалуйста подождите"), page));
-    v->addWidget(Text(QStringLiteral("Выполняется запрос к базе данных"), page));
-    v->addWidget(Text(QStringLiteral("Отметте в списке узлы которые вы желаете добавить"), page));
+    QVBoxLayout *v = wizardparts::Page(page, QStringLiteral("Пожалуйста подождите"),
+                                       {QStringLiteral("Выполняется запрос к базе данных"),
+                                        QStringLiteral("Отметте в списке узлы которые вы желаете добавить")});
     FView = new TNLSQVisualizator(FManager, page);
     FView->SetCheckable(true);
     v->addWidget(FView, 1);
@@ -105,17 +103,13 @@ QWidget *TNLQDlg::CreateQueryPage()
 QWidget *TNLQDlg::CreateAddPage()
 {
     auto *page = new QWidget(this);
-    auto *v = new QVBoxLayout(page);
-    v->addWidget(Title(QStringLiteral("Добавление найденых узлов на карту"), page));
-    v->addWidget(Text(QStringLiteral("Пожалуйста выберите желаемые параметры добаления устройств на карту."), page));
-    v->addWidget(Text(QStringLiteral("Шаблон используемый для добавляемых  узлов"), page));
-    FTemplates = new QListWidget(page);
-    wizardparts::FillTemplateList(*FTemplates, FHost.Templates ? FHost.Templates() : nullptr);
-    v->addWidget(FTemplates, 1);
-    FToActive = new QCheckBox(QStringLiteral("Не создавать новую карту - добавить узлы на активную страницу"), page);
-    FToActive->setChecked(true);
-    v->addWidget(FToActive);
-    connect(FTemplates, &QListWidget::currentRowChanged, this, &TNLQDlg::UpdateNext);
+    QVBoxLayout *v = wizardparts::Page(
+        page, QStringLiteral("Добавление найденых узлов на карту"),
+        {QStringLiteral("Пожалуйста выберите желаемые параметры добаления устройств на карту."),
+         QStringLiteral("Шаблон используемый для добавляемых  узлов")});
+    FTarget = wizardparts::AddTargetChoice(*v, page, FHost.Templates ? FHost.Templates() : nullptr);
+    FTarget.ToActive->setChecked(true);
+    connect(FTarget.Templates, &QListWidget::currentRowChanged, this, &TNLQDlg::UpdateNext);
     return page;
 }
 
@@ -148,8 +142,8 @@ void TNLQDlg::Next()
     case pgQuery: {
         const bool hasMap = FHost.ActiveMap && FHost.ActiveMap();
         if (!hasMap)
-            FToActive->setChecked(false);
-        FToActive->setEnabled(hasMap);
+            FTarget.ToActive->setChecked(false);
+        FTarget.ToActive->setEnabled(hasMap);
         ShowPage(pgAdd);
         break;
     }
@@ -191,7 +185,7 @@ void TNLQDlg::UpdateNext()
         FNext->setEnabled(FView->Loaded() && !FView->CheckedRecords().isEmpty());
         break;
     case pgAdd:
-        FNext->setEnabled(FTemplates->currentRow() >= 0);
+        FNext->setEnabled(FTarget.Templates->currentRow() >= 0);
         break;
     default:
         FNext->setEnabled(true);
@@ -200,26 +194,18 @@ void TNLQDlg::UpdateNext()
 
 int TNLQDlg::AddObjects()
 {
-    TGObjectList *templates = FHost.Templates ? FHost.Templates() : nullptr;
-    const int index = FTemplates->currentRow();
-    if (!templates || index < 0 || index >= templates->Count())
-        return 0;
     QStringList names;
     for (const TQueryRecord &record : FView->CheckedRecords())
         if (IsImportableHostName(record.Name))
             names << record.Name;
     if (names.isEmpty())
         return 0;
-    bool toActive = FToActive->isChecked();
-    TGObjEditor *map = scanlayout::TargetMap(
-        {FHost.ActiveMap, FHost.NewTab, FHost.MakeEditable,
-         [this](const QString &c, const QString &t, int i, int b) { return Ask(c, t, i, b); }},
-        toActive);
-    FToActive->setChecked(toActive);
-    if (!map)
+    const wizardparts::TPlacement to = wizardparts::Placement(
+        FHost, FTarget, [this](const QString &c, const QString &t, int i, int b) { return Ask(c, t, i, b); });
+    if (!to.Map)
         return 0;
     const int placed = scanlayout::PlaceUnder(
-        *map, *templates->Items(index), names,
+        *to.Map, *to.Template, names,
         QStringLiteral("Обновление от %1 (импорт с сервера NodeLedger)")
             .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"))));
     if (FHost.Changed)

@@ -1,6 +1,8 @@
 #pragma once
 #include "netinfo/TWizDlgHost.h"
 
+#include "netinfo/WizardParts.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -28,8 +30,8 @@ public:
     QPushButton *NextButton() const { return FNext; }
     TFilterEditor *Editor() const { return FEditor; }
     TNLSQVisualizator *View() const { return FView; }
-    QListWidget *TemplateList() const { return FTemplates; }
-    QCheckBox *ActivePageBox() const { return FToActive; }
+    QListWidget *TemplateList() const { return FTarget.Templates; }
+    QCheckBox *ActivePageBox() const { return FTarget.ToActive; }
 
     void Next();
     void Back();
@@ -57,8 +59,7 @@ private:
     QPushButton *FCancel;
     TFilterEditor *FEditor = nullptr;
     TNLSQVisualizator *FView = nullptr;
-    QListWidget *FTemplates = nullptr;
-    QCheckBox *FToActive = nullptr;
+    wizardparts::TTargetChoice FTarget{};
 };
 
 // The window's "Импорт хостов из базы NodeLedger": the wizard, modal.
