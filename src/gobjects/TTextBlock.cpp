@@ -58,6 +58,28 @@ void TTextBlock::Layout(const QString &text)
             last.Width = QFontMetricsF(FFont).horizontalAdvance(last.Text);
         }
     }
+    for (TLine &line : FLines)
+        Shape(line);
+}
+
+// Shapes a line as drawing its text on a left-to-right painter would: one line, no
+// wrapping, the same fonts for the characters the block's font lacks.
+void TTextBlock::Shape(TLine &line) const
+{
+    if (line.Text.isEmpty())
+        return;
+    QTextLayout layout(line.Text, FFont);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine shaped = layout.createLine();
+    layout.endLayout();
+    if (!shaped.isValid())
+        return;
+    line.Glyphs = shaped.glyphRuns();
+    line.GlyphsAscent = shaped.ascent();
 }
 
 void TTextBlock::AddParagraph(const QString &paragraph)
@@ -191,7 +213,9 @@ void TTextBlock::Draw(QPainter &painter, const QColor &color) const
     }
     double y = BlockTop();
     for (const TLine &line : FLines) {
-        painter.drawText(QPointF(LineX(line), y + FAscent), line.Text);
+        const QPointF origin(LineX(line), y + FAscent - line.GlyphsAscent);
+        for (const QGlyphRun &run : line.Glyphs)
+            painter.drawGlyphRun(origin, run);
         y += FLineSpacing;
     }
     painter.restore();

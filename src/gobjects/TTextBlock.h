@@ -2,6 +2,8 @@
 #include "gobjects/TStringFormat.h"
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QRectF>
 #include <QString>
 #include <QVector>
@@ -29,11 +31,15 @@ private:
     {
         QString Text;
         double Width = 0;
+        // The line shaped once: drawing a cached block places glyphs and shapes nothing.
+        QList<QGlyphRun> Glyphs;
+        double GlyphsAscent = 0; // where the runs put the baseline
     };
 
     void Layout(const QString &text);
     void AddParagraph(const QString &paragraph);
     QString Elide(const QString &text, bool atWord) const;
+    void Shape(TLine &line) const;
     double LineX(const TLine &line) const;
     double BlockTop() const;
     // Local frame: lines run along x, follow each other along y; vertical text is
