@@ -24,8 +24,8 @@ public:
     static std::vector<TGPictureUser *> Users(TKind kind);
     // Every user looks its index up again (after a deletion or a read of the store).
     static void InvalidateAll();
-    // Users are numbered in order of construction: the number the next one gets, and
-    // the two halves of InvalidateAll, split at such a number.
+    // Users are numbered in order of construction: the number the next one gets; those from
+    // a number on look up now, those before it a slice per event-loop turn, as in their chain.
     static unsigned long long NextSerial();
     static void InvalidateFrom(unsigned long long Serial);
     static void InvalidateBefore(unsigned long long Serial);

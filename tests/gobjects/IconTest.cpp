@@ -8,7 +8,11 @@
 #include "gobjects/TStringFormat.h"
 #include "gobjects/TextWithShadow.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace shapetest;
 using testsupport::Hex;
@@ -226,6 +230,46 @@ TEST(IconRecord, APictureMissingFromTheStoreKeepsItsGuid)
     TGPictureList::Global().AddOriginalStream(PicturePng(), guid);
     TGPictureUser::InvalidateAll();
     EXPECT_EQ(back->ImageIndex(), 0);
+}
+
+// Older icons look their pictures up over several turns; icons freed while that walk
+// is under way, the one it was to come to next among them, are passed over.
+TEST(IconRecord, OlderIconsLookUpOverTurnsPastThoseFreedMeanwhile)
+{
+    FreshStoreWithPicture();
+    const QString guid = TGPictureList::Global().IdxToGUID(0);
+    std::vector<std::unique_ptr<TGIconObject>> icons;
+    for (int i = 0; i < 20000; ++i) {
+        icons.push_back(std::make_unique<TGIconObject>());
+        icons.back()->SetImageIndex(0);
+    }
+    // The icons' picture comes back behind another one: index 1, where they hold 0.
+    TGPictureList::Global().Delete(0);
+    TGPictureList::Global().AddOriginalStream(PicturePng(QSize(32, 32), Qt::red),
+                                              QStringLiteral("{0FFFFFFF-0000-0000-0000-000000000000}"));
+    TGPictureList::Global().AddOriginalStream(PicturePng(), guid);
+    const int expected = TGPictureList::Global().GUIDToIdx(guid);
+    ASSERT_EQ(expected, 1);
+    const auto stale = [&](const auto &icon) { return icon && icon->ImageIndex() != expected; };
+    TGPictureUser::InvalidateBefore(TGPictureUser::NextSerial());
+    // The walk goes in order of construction: the first icon left is the one it comes
+    // to next. That one, and every other icon, is freed before the loop turns again.
+    const auto next = std::find_if(icons.begin(), icons.end(), stale);
+    ASSERT_NE(next, icons.end()) << "the walk held the loop for all of 20,000 icons";
+    EXPECT_NE(next, icons.begin()) << "the first slice looked nothing up";
+    const size_t first = size_t(next - icons.begin());
+    for (size_t i = first; i < icons.size(); i += 2)
+        icons[i].reset();
+    // Their memory is taken at once by other data, so that a walk that went on
+    // reading a freed icon would go astray here rather than by luck read on.
+    std::vector<std::unique_ptr<char[]>> reuse;
+    for (size_t i = first; i < icons.size(); i += 2) {
+        reuse.push_back(std::make_unique<char[]>(sizeof(TGIconObject)));
+        std::fill_n(reuse.back().get(), sizeof(TGIconObject), char(0xA5));
+    }
+    for (int turn = 0; turn < 1000 && std::any_of(icons.begin(), icons.end(), stale); ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(std::count_if(icons.begin(), icons.end(), stale), 0);
 }
 
 TEST(IconHostLink, TemplatesExpandOverTheNodeData)
