@@ -76,6 +76,27 @@ void BM_PaintIcons(benchmark::State &state)
 }
 BENCHMARK(BM_PaintIcons)->Arg(5000)->Unit(benchmark::kMillisecond);
 
+// The first paint of a map just shown: no caption has been laid out yet, so each is
+// laid out (and shaped) as it is drawn.
+void BM_PaintIconsFirstTime(benchmark::State &state)
+{
+    QImage canvas;
+    auto map = MakeMap(int(state.range(0)), canvas);
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++round;
+        for (int i = 0; i < map->Count(); ++i)
+            static_cast<TGIconObject *>(map->Items(i))->SetCaption(QStringLiteral("Узел %1.%2").arg(i).arg(round));
+        state.ResumeTiming();
+        QPainter p(&canvas);
+        for (int i = 0; i < map->Count(); ++i)
+            map->Items(i)->Paint(p);
+    }
+    state.SetItemsProcessed(state.iterations() * map->Count());
+}
+BENCHMARK(BM_PaintIconsFirstTime)->Arg(5000)->Unit(benchmark::kMillisecond);
+
 // One icon changes state (it is selected, then deselected); the editor repaints its
 // bounds: background under a clip, then the icon.
 void BM_RepaintOneIcon(benchmark::State &state)
