@@ -44,6 +44,17 @@ public:
     virtual bool Unlock(const std::string &guid, const std::string &login) = 0;
     virtual std::vector<TLockRow> Locks(int64_t now) = 0;
 
+    // Failed logins, kept where every server on this storage sees them, so that
+    // spreading guesses over the servers behind a balancer gains nothing. A key is
+    // a login or an address. One more failure of the key: the count starts again
+    // from one when its last failure came before QuietSince. Returns the count.
+    virtual int CountFailure(const std::string &key, int64_t now, int64_t quietSince) = 0;
+    virtual void LockKey(const std::string &key, int64_t until) = 0; // a later lock stays
+    virtual int64_t KeyLockedUntil(const std::string &key) = 0;      // 0 when never locked
+    virtual void ForgetFailures(const std::string &key) = 0;
+    // Drops the keys that hold no lock at Now and were quiet since QuietSince.
+    virtual void PruneFailures(int64_t now, int64_t quietSince) = 0;
+
     virtual TPairs Fields() = 0; // field name -> caption, in order
     virtual void AddField(const std::string &name, const std::string &caption) = 0;
     virtual std::vector<TInvRecord> Records() = 0;

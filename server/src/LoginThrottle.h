@@ -1,16 +1,18 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <string>
-#include <unordered_map>
 
 namespace ledger {
+
+class TLedgerStorage;
 
 // Slows down password guessing. Failed logins are counted per login and per
 // source address; once a count passes its limit the key is locked for a while,
 // and every further failure doubles the wait up to a ceiling. A lock refuses
 // even the right password, with the usual failed-login reply, so a guesser
-// learns nothing. Counts live in this process only.
+// learns nothing. Counts live in the storage, so every server on one database
+// sees the same counts and locks.
 class TLoginThrottle
 {
 public:
@@ -22,7 +24,7 @@ public:
         int64_t longestLock = 900; // the ceiling of the doubling
     };
 
-    explicit TLoginThrottle(const TPolicy &policy) : FPolicy(policy) {}
+    TLoginThrottle(const TPolicy &policy, TLedgerStorage &storage) : FPolicy(policy), FStorage(storage) {}
 
     bool Locked(const std::string &login, const std::string &address, int64_t now);
     void Failed(const std::string &login, const std::string &address, int64_t now);
@@ -31,20 +33,11 @@ public:
     void Succeeded(const std::string &login);
 
 private:
-    struct TEntry
-    {
-        int failures = 0;
-        int64_t lockedUntil = 0;
-        int64_t last = 0;
-    };
-
-    bool IsLocked(const std::string &key, int64_t now) const;
     void Count(const std::string &key, int limit, int64_t now);
-    void Prune(int64_t now);
 
     TPolicy FPolicy;
-    std::mutex FMutex;
-    std::unordered_map<std::string, TEntry> FEntries;
+    TLedgerStorage &FStorage;
+    std::atomic<unsigned> FFailures{0}; // now and then the quiet keys are dropped
 };
 
 } // namespace ledger

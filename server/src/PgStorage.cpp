@@ -26,6 +26,8 @@ CREATE UNIQUE INDEX IF NOT EXISTS fields_name ON fields(lower(name));
 CREATE TABLE IF NOT EXISTS records(name TEXT NOT NULL, data TEXT NOT NULL);
 CREATE UNIQUE INDEX IF NOT EXISTS records_name ON records(lower(name));
 CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value BIGINT NOT NULL);
+CREATE TABLE IF NOT EXISTS login_failures(key TEXT PRIMARY KEY, failures INTEGER NOT NULL, last BIGINT NOT NULL,
+    locked_until BIGINT NOT NULL);
 INSERT INTO meta(key, value) VALUES('inv_gen', 0) ON CONFLICT DO NOTHING;
 INSERT INTO meta(key, value) VALUES('last_stamp', 0) ON CONFLICT DO NOTHING;
 )SQL";
@@ -271,6 +273,42 @@ bool TPgStorage::Unlock(const std::string &guid, const std::string &login)
 {
     TLease conn(*this);
     return conn->Run("DELETE FROM locks WHERE guid = $1 AND lower(holder) = lower($2)", {guid, login}).Affected() == 1;
+}
+
+int TPgStorage::CountFailure(const std::string &key, int64_t now, int64_t quietSince)
+{
+    TLease conn(*this);
+    TPgResult r = conn->Run("INSERT INTO login_failures(key, failures, last, locked_until) VALUES($1, 1, $2, 0) "
+                            "ON CONFLICT(key) DO UPDATE SET last = excluded.last, failures = CASE "
+                            "WHEN login_failures.last < $3 THEN 1 ELSE login_failures.failures + 1 END "
+                            "RETURNING failures",
+                            {key, now, quietSince});
+    return r.Rows() ? int(r.Int(0, 0)) : 1;
+}
+
+void TPgStorage::LockKey(const std::string &key, int64_t until)
+{
+    TLease conn(*this);
+    conn->Run("UPDATE login_failures SET locked_until = GREATEST(locked_until, $1) WHERE key = $2", {until, key});
+}
+
+int64_t TPgStorage::KeyLockedUntil(const std::string &key)
+{
+    TLease conn(*this);
+    TPgResult r = conn->Run("SELECT locked_until FROM login_failures WHERE key = $1", {key});
+    return r.Rows() ? r.Int(0, 0) : 0;
+}
+
+void TPgStorage::ForgetFailures(const std::string &key)
+{
+    TLease conn(*this);
+    conn->Run("DELETE FROM login_failures WHERE key = $1", {key});
+}
+
+void TPgStorage::PruneFailures(int64_t now, int64_t quietSince)
+{
+    TLease conn(*this);
+    conn->Run("DELETE FROM login_failures WHERE locked_until <= $1 AND last < $2", {now, quietSince});
 }
 
 std::vector<TLockRow> TPgStorage::Locks(int64_t now)

@@ -42,6 +42,11 @@ public:
     std::string TryLock(const std::string &guid, const std::string &login, int64_t now, int64_t expires) override;
     bool Unlock(const std::string &guid, const std::string &login) override;
     std::vector<TLockRow> Locks(int64_t now) override;
+    int CountFailure(const std::string &key, int64_t now, int64_t quietSince) override;
+    void LockKey(const std::string &key, int64_t until) override;
+    int64_t KeyLockedUntil(const std::string &key) override;
+    void ForgetFailures(const std::string &key) override;
+    void PruneFailures(int64_t now, int64_t quietSince) override;
 
     TPairs Fields() override;
     void AddField(const std::string &name, const std::string &caption) override;

@@ -12,7 +12,8 @@ namespace ledger {
 TSessionService::TSessionService(TLedgerStorage &storage, const TServerOptions &options)
     : FStorage(storage), FOptions(options), FDummyHash(TSecrets::HashPassword(TSecrets::NewToken())),
       FThrottle(TLoginThrottle::TPolicy{.firstLock = options.loginLock,
-                                        .longestLock = std::max<int64_t>(options.loginLock, 900)})
+                                        .longestLock = std::max<int64_t>(options.loginLock, 900)},
+                storage)
 {
 }
 

@@ -26,6 +26,8 @@ CREATE TABLE IF NOT EXISTS fields(pos INTEGER PRIMARY KEY AUTOINCREMENT, name TE
     caption TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS records(name TEXT PRIMARY KEY COLLATE NOCASE, data TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS login_failures(key TEXT PRIMARY KEY, failures INTEGER NOT NULL, last INTEGER NOT NULL,
+    locked_until INTEGER NOT NULL);
 INSERT OR IGNORE INTO meta(key, value) VALUES('inv_gen', 0);
 INSERT OR IGNORE INTO meta(key, value) VALUES('last_stamp', 0);
 )SQL";
@@ -331,6 +333,46 @@ bool TSqliteStorage::Unlock(const std::string &guid, const std::string &login)
     TStatement st(FDb, "DELETE FROM locks WHERE guid = ? AND holder = ?");
     st.Bind(guid).Bind(login).Step();
     return st.Changes() == 1;
+}
+
+int TSqliteStorage::CountFailure(const std::string &key, int64_t now, int64_t quietSince)
+{
+    std::lock_guard lock(FMutex);
+    TStatement st(FDb, "INSERT INTO login_failures(key, failures, last, locked_until) VALUES(?, 1, ?, 0) "
+                       "ON CONFLICT(key) DO UPDATE SET last = excluded.last, failures = CASE "
+                       "WHEN login_failures.last < ? THEN 1 ELSE login_failures.failures + 1 END "
+                       "RETURNING failures");
+    st.Bind(key).Bind(now).Bind(quietSince);
+    return st.Step() ? int(st.Int(0)) : 1;
+}
+
+void TSqliteStorage::LockKey(const std::string &key, int64_t until)
+{
+    std::lock_guard lock(FMutex);
+    TStatement(FDb, "UPDATE login_failures SET locked_until = max(locked_until, ?) WHERE key = ?")
+        .Bind(until)
+        .Bind(key)
+        .Step();
+}
+
+int64_t TSqliteStorage::KeyLockedUntil(const std::string &key)
+{
+    std::lock_guard lock(FMutex);
+    TStatement st(FDb, "SELECT locked_until FROM login_failures WHERE key = ?");
+    st.Bind(key);
+    return st.Step() ? st.Int(0) : 0;
+}
+
+void TSqliteStorage::ForgetFailures(const std::string &key)
+{
+    std::lock_guard lock(FMutex);
+    TStatement(FDb, "DELETE FROM login_failures WHERE key = ?").Bind(key).Step();
+}
+
+void TSqliteStorage::PruneFailures(int64_t now, int64_t quietSince)
+{
+    std::lock_guard lock(FMutex);
+    TStatement(FDb, "DELETE FROM login_failures WHERE locked_until <= ? AND last < ?").Bind(now).Bind(quietSince).Step();
 }
 
 std::vector<TLockRow> TSqliteStorage::Locks(int64_t now)

@@ -1,4 +1,6 @@
 #include "LoginThrottle.h"
+#include "ServerProcess.h"
+#include "SqliteStorage.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +12,17 @@ TLoginThrottle::TPolicy Policy()
     return {.loginFailures = 3, .addressFailures = 5, .firstLock = 10, .longestLock = 60};
 }
 
+// The counts live in a database of their own for each test.
+struct TThrottleStore
+{
+    ledgertest::TTempDir dir;
+    TSqliteStorage storage{dir.File("throttle.db")};
+};
+
 TEST(LoginThrottle, LocksALoginAfterItsFailuresAndDoublesTheWait)
 {
-    TLoginThrottle throttle(Policy());
+    TThrottleStore store;
+    TLoginThrottle throttle(Policy(), store.storage);
     for (int n = 0; n < 3; ++n) {
         EXPECT_FALSE(throttle.Locked("alice", "10.0.0.1", 100)) << n;
         throttle.Failed("alice", "10.0.0.1", 100);
@@ -39,7 +49,8 @@ TEST(LoginThrottle, LocksALoginAfterItsFailuresAndDoublesTheWait)
 
 TEST(LoginThrottle, LocksAnAddressThatGuessesManyLogins)
 {
-    TLoginThrottle throttle(Policy());
+    TThrottleStore store;
+    TLoginThrottle throttle(Policy(), store.storage);
     for (int n = 0; n < 5; ++n)
         throttle.Failed("user" + std::to_string(n), "10.0.0.1", 100);
     EXPECT_TRUE(throttle.Locked("someone", "10.0.0.1", 105));
@@ -48,11 +59,34 @@ TEST(LoginThrottle, LocksAnAddressThatGuessesManyLogins)
     throttle.Succeeded("someone");
     EXPECT_TRUE(throttle.Locked("other", "10.0.0.1", 105));
     // Failures long ago are forgotten.
-    TLoginThrottle quiet(Policy());
+    TThrottleStore quietStore;
+    TLoginThrottle quiet(Policy(), quietStore.storage);
     for (int n = 0; n < 2; ++n)
         quiet.Failed("alice", "10.0.0.1", 100);
     quiet.Failed("alice", "10.0.0.1", 1000);
     EXPECT_FALSE(quiet.Locked("alice", "10.0.0.1", 1000));
+}
+
+// Two servers on one database are one throttle: a guesser gains nothing by
+// spreading guesses over them, and the quiet keys go after a while.
+TEST(LoginThrottle, ServersOnOneDatabaseShareTheCounts)
+{
+    TThrottleStore store;
+    TSqliteStorage second(store.dir.File("throttle.db"));
+    TLoginThrottle one(Policy(), store.storage);
+    TLoginThrottle other(Policy(), second);
+    one.Failed("alice", "10.0.0.1", 100);
+    other.Failed("alice", "10.0.0.2", 101);
+    EXPECT_FALSE(one.Locked("alice", "10.0.0.3", 101));
+    one.Failed("alice", "10.0.0.3", 102);
+    EXPECT_TRUE(other.Locked("alice", "10.0.0.4", 103));
+    EXPECT_EQ(second.KeyLockedUntil("l:alice"), 112);
+    // Pruning keeps a lock that holds and drops what is quiet.
+    store.storage.PruneFailures(105, 104);
+    EXPECT_TRUE(one.Locked("alice", "10.0.0.4", 105));
+    store.storage.PruneFailures(200, 199);
+    EXPECT_EQ(second.KeyLockedUntil("l:alice"), 0);
+    EXPECT_EQ(second.KeyLockedUntil("a:10.0.0.1"), 0);
 }
 
 } // namespace

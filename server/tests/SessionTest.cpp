@@ -63,6 +63,21 @@ TEST_P(Sessions, RepeatedFailedLoginsLockTheAccountForAWhile)
     EXPECT_TRUE(client.Login("alice", "pw-alice").Ok());
 }
 
+TEST_P(Sessions, ALockoutHoldsOnEveryServerOfTheDatabase)
+{
+    FServer = Start({"--login-lock", "60"});
+    std::unique_ptr<TServerProcess> other = Start({"--login-lock", "60"});
+    TLedgerClient first(FServer->Port());
+    TLedgerClient second(other->Port());
+    THttpReply wrong;
+    for (int n = 0; n < 5; ++n)
+        wrong = (n % 2 ? first : second).Login("alice", "guess " + std::to_string(n));
+    const THttpReply locked = first.Login("alice", "pw-alice");
+    EXPECT_FALSE(locked.Ok());
+    EXPECT_EQ(locked.body, wrong.body);
+    EXPECT_TRUE(TLedgerClient(other->Port()).Login("bob", "pw-bob").Ok());
+}
+
 TEST_P(Sessions, RequestsWithoutALiveSessionGet401)
 {
     FServer = Start();
