@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -211,11 +212,19 @@ void TTextBlock::Draw(QPainter &painter, const QColor &color) const
     } else {
         painter.translate(FLayout.topLeft());
     }
+    // Pictures take the shaped glyphs; vector outputs (SVG, PDF) the text itself, so
+    // that it stays text there, to be found and selected.
+    const QPaintEngine *engine = painter.paintEngine();
+    const bool glyphs = engine && engine->type() == QPaintEngine::Raster;
     double y = BlockTop();
     for (const TLine &line : FLines) {
-        const QPointF origin(LineX(line), y + FAscent - line.GlyphsAscent);
-        for (const QGlyphRun &run : line.Glyphs)
-            painter.drawGlyphRun(origin, run);
+        if (glyphs) {
+            const QPointF origin(LineX(line), y + FAscent - line.GlyphsAscent);
+            for (const QGlyphRun &run : line.Glyphs)
+                painter.drawGlyphRun(origin, run);
+        } else {
+            painter.drawText(QPointF(LineX(line), y + FAscent), line.Text);
+        }
         y += FLineSpacing;
     }
     painter.restore();
