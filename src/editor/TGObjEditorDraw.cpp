@@ -102,7 +102,11 @@ void TGObjEditor::EnsureBitmaps()
         FUpdateBg = QImage();
         IsInitalDrawning = true;
     }
-    if (FItemBg.size() != want)
+    // A plain colour needs no picture of the whole map, which is tens of megabytes to
+    // fill before the first paint: the regions painted are filled with it instead.
+    if (FBackgroundIdx < 0)
+        FItemBg = QImage();
+    else if (FItemBg.size() != want)
         FItemBg = TMapRenderer::RenderBackground(want, FProps.FColor, FProps.FBgAlpha, FBackgroundIdx, UserPictures());
 }
 
@@ -122,7 +126,10 @@ void TGObjEditor::PaintRegion(QImage &Target, const QRegion &Region, bool SkipSe
     p.setClipRegion(Region);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect &r : Region)
-        p.drawImage(r, FItemBg, r);
+        if (FItemBg.isNull())
+            p.fillRect(r, AlphaColor(FProps.FColor));
+        else
+            p.drawImage(r, FItemBg, r);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     RefreshBoundsCache();
     const QRect box = Region.boundingRect();
