@@ -100,7 +100,8 @@ void TGShape::PaintFigure(QPainter &ACanvas, const TRect &Client) const
 {
     const int w = OutlineVisible() ? FLineWidth : 0;
     const TRect r = Client.Inflate(-w, -w);
-    const QRectF f(r.Left - 0.5, r.Top - 0.5, r.Width() + 1, r.Height() + 1);
+    // In floating point: a rectangle read from a file may reach the int limits.
+    const QRectF f(r.Left - 0.5, r.Top - 0.5, qreal(r.Width()) + 1, qreal(r.Height()) + 1);
     const QPolygonF polygon = FormPolygon(FForm, Client.Inflate(-2, -2));
 
     ACanvas.save();
@@ -121,7 +122,8 @@ void TGShape::PaintFigure(QPainter &ACanvas, const TRect &Client) const
             ACanvas.drawPolygon(polygon);
     }
     if (w > 0) {
-        const QRectF o(Client.Left + w / 2, Client.Top + w / 2, Client.Width() - w, Client.Height() - w);
+        const QRectF o(qreal(Client.Left) + w / 2, qreal(Client.Top) + w / 2, qreal(Client.Width()) - w,
+                       qreal(Client.Height()) - w);
         ACanvas.setPen(QPen(AlphaColor(FLineColor, FLineAlpha), w, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
         ACanvas.setBrush(Qt::NoBrush);
         if (FForm == sfRect && FRoundValue > 0)

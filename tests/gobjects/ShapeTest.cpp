@@ -5,6 +5,12 @@
 #include "core/EKorvaneError.h"
 #include "gobjects/TGShape.h"
 
+#include <QDataStream>
+#include <QImage>
+#include <QPainter>
+
+#include <climits>
+
 #include <gtest/gtest.h>
 
 using namespace shapetest;
@@ -152,6 +158,28 @@ TEST(ShapeRecord, EveryFieldSurvivesARoundTrip)
     EXPECT_EQ(back->RoundValue(), 7);
     EXPECT_EQ(back->Hint(), QStringLiteral("подсказка"));
     EXPECT_EQ(Record(*back), bytes);
+}
+
+// A file may give a client rectangle at the int limits and a wide outline: the
+// outline's rectangle is reckoned without overflowing, for every form.
+TEST(ShapeRecord, AnOutlineAtTheIntLimitsPaints)
+{
+    for (const TShapeForm form : {sfRect, sfElipse, sfStar}) {
+        TGShape shape;
+        shape.SetLineWidth(219);
+        shape.SetForm(form);
+        QByteArray bytes = Record(shape);
+        QDataStream rect(&bytes, QIODevice::ReadWrite);
+        rect.setByteOrder(QDataStream::LittleEndian);
+        rect.device()->seek(bytes.size() - 27); // the client rectangle, then 11 bytes of fields
+        rect << qint32(INT_MIN) << qint32(INT_MIN) << qint32(INT_MAX) << qint32(INT_MAX);
+        auto back = ReadBack<TGShape>(bytes);
+        ASSERT_TRUE(back);
+        QImage canvas(64, 64, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::white);
+        QPainter p(&canvas);
+        back->Paint(p);
+    }
 }
 
 TEST(ShapeRecord, ARecordCutShortFailsNamingTheClass)
