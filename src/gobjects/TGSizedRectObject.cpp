@@ -62,7 +62,9 @@ int TGSizedRectObject::HitTest(const QPoint &Pt)
 
 QPoint TGSizedRectObject::GetPosition() const
 {
-    return FClientRect.TopLeft() - QPoint(HandleMargin, HandleMargin);
+    // Wraps as the rectangle's own arithmetic does: a rectangle read from a file may
+    // sit at the int limits.
+    return QPoint(TRect::Sub(FClientRect.Left, HandleMargin), TRect::Sub(FClientRect.Top, HandleMargin));
 }
 
 void TGSizedRectObject::SetPosition(const QPoint &Value)
@@ -71,7 +73,7 @@ void TGSizedRectObject::SetPosition(const QPoint &Value)
     if (Value == oldPos)
         return;
     const TRect oldBounds = GetBoundsRect();
-    FClientRect = FClientRect.Offset(Value - oldPos);
+    FClientRect = FClientRect.Offset(QPoint(TRect::Sub(Value.x(), oldPos.x()), TRect::Sub(Value.y(), oldPos.y())));
     BoundsChanged(TRect(oldPos, oldPos), oldBounds);
 }
 
